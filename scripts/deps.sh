@@ -5,7 +5,7 @@
 set -euo pipefail
 
 build_pkgs=(cmake ninja-build g++ pkg-config ccache)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev libstb-dev imagemagick)
 fuzz_pkgs=(clang libclang-rt-14-dev)
 
 groups=("$@")
