@@ -12,7 +12,7 @@ namespace Zubo::Strings
 namespace
 {
 
-// Numbers in a specification stop growing here: no overflow, and anything
+// Numbers inside a placeholder stop growing here: no overflow, and anything
 // this large is out of range as an index and is limited as a width.
 constexpr long long kNumberCap = 100000000;
 
@@ -104,19 +104,19 @@ void TextFormat::AppendTo(std::string& out) const
             return;
         }
         out.append(p, open);
-        const char* const spec = open + 1;
-        const auto* close = static_cast<const char*>(std::memchr(spec, '%', static_cast<std::size_t>(end - spec)));
+        const char* const inner = open + 1;
+        const auto* close = static_cast<const char*>(std::memchr(inner, '%', static_cast<std::size_t>(end - inner)));
         if (!close)
             return; // an open placeholder at the end is dropped
-        if (close == spec)
+        if (close == inner)
             out += '%';
         else
-            Expand(std::string_view(spec, static_cast<std::size_t>(close - spec)), out);
+            Expand(std::string_view(inner, static_cast<std::size_t>(close - inner)), out);
         p = close + 1;
     }
 }
 
-void TextFormat::Expand(std::string_view spec, std::string& out) const
+void TextFormat::Expand(std::string_view inner, std::string& out) const
 {
     long long number = 0;
     bool minus = false;
@@ -126,9 +126,9 @@ void TextFormat::Expand(std::string_view spec, std::string& out) const
     char pad = '\0';
     bool hex = false;
 
-    for (std::size_t i = 0; i < spec.size(); ++i)
+    for (std::size_t i = 0; i < inner.size(); ++i)
     {
-        const char c = spec[i];
+        const char c = inner[i];
         if (c == '-')
             minus = true;
         else if (c == '0' && i == 0)

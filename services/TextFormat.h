@@ -5,7 +5,7 @@
 //
 // A placeholder is the text between two '%'. "%%" writes one '%'; a '%' that
 // is never closed is dropped with everything after it ("50% done" -> "50").
-// Inside, the specification reads:
+// The text between the two '%' reads:
 //   [pad] [x] index [: width [: third]]
 // - index counts the arguments from 1; 0, a negative index or one above the
 //   number of arguments makes the placeholder disappear.
@@ -16,7 +16,7 @@
 //   bytes of a longer text ("%1:-3%" of 12345 gives 345).
 // - 'x' writes the argument in upper-case hexadecimal, zero-padded to width
 //   ("%x1:4%" of 255 gives 00FF).
-// - The pad character is the first character of the specification when it is
+// - The pad character is the first character of the placeholder when it is
 //   '0' or no digit, '-', ':' or 'x'; other stray characters are ignored.
 // - The third field is accepted and has no effect.
 // Widths are limited to kMaxWidth bytes so that a format read from data can
@@ -83,7 +83,7 @@ private:
     void AddSigned(long long value);
     void AddUnsigned(unsigned long long value);
     void AddText(std::string_view text);
-    void Expand(std::string_view spec, std::string& out) const;
+    void Expand(std::string_view inner, std::string& out) const;
 
     std::string format_;
     // The argument texts back to back, each behind its length in 7-bit groups
