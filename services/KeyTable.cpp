@@ -1,0 +1,186 @@
+#include "services/KeyTable.h"
+
+#include <algorithm>
+
+#include "io/IIOStream.h"
+#include "services/Strings.h"
+
+namespace Zubo::Database
+{
+
+int KeyTable::Count() const { return static_cast<int>(keys_.size()); }
+
+void KeyTable::Set(int index, const std::string& text, int language)
+{
+    SetByKey(Strings::IntToText(index), text, language);
+}
+
+std::string KeyTable::Get(int index, int language) const { return GetByKey(Strings::IntToText(index), language); }
+
+bool KeyTable::IsValid(int index) const { return HasKey(Strings::IntToText(index)); }
+
+void KeyTable::Insert(int index, const std::string& text) { Set(index, text, 0); }
+
+void KeyTable::Erase(int index) { EraseByKey(Strings::IntToText(index)); }
+
+std::size_t KeyTable::RowCount() const
+{
+    std::size_t rows = 0;
+    for (const auto& [id, list] : languages_)
+        rows = std::max(rows, list.size());
+    // Keys outlive their languages when every language was removed: their
+    // rows stay taken.
+    if (languages_.empty())
+        for (const auto& [key, row] : keys_)
+            rows = std::max(rows, row + 1);
+    return rows;
+}
+
+void KeyTable::SetByKey(const std::string& key, const std::string& text, int language)
+{
+    const int id = Resolve(language);
+    const auto found = keys_.find(key);
+    if (found != keys_.end())
+    {
+        const auto it = languages_.find(id);
+        if (it != languages_.end() && found->second < it->second.size())
+            it->second[found->second] = text;
+        return;
+    }
+    // Row numbers are shared by all languages, so every language gets the
+    // new row and none falls behind.
+    const std::size_t row = RowCount();
+    languages_[id];
+    for (auto& [other, rows] : languages_)
+        rows.resize(row + 1);
+    languages_[id][row] = text;
+    keys_.emplace(key, row);
+}
+
+std::string KeyTable::GetByKey(const std::string& key, int language) const
+{
+    const auto found = keys_.find(key);
+    const auto it = languages_.find(Resolve(language));
+    if (found == keys_.end() || it == languages_.end() || found->second >= it->second.size())
+        return std::string();
+    return it->second[found->second];
+}
+
+bool KeyTable::HasKey(const std::string& key) const { return keys_.count(key) != 0; }
+
+void KeyTable::EraseByKey(const std::string& key)
+{
+    const auto found = keys_.find(key);
+    if (found == keys_.end())
+        return;
+    const std::size_t row = found->second;
+    for (auto& [id, rows] : languages_)
+        if (row < rows.size())
+            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(row));
+    keys_.erase(found);
+    for (auto& [other, r] : keys_)
+        if (r > row)
+            --r;
+}
+
+bool KeyTable::Load(IO::IIOStream& stream)
+{
+    keys_.clear();
+    languages_.clear();
+    if (stream.ReadInt() != kVersion)
+        return false;
+    std::int32_t languageCount = stream.ReadInt();
+    if (languageCount == 0)
+        return true;
+    // Each key takes at least two 4-byte lengths, each language its id and
+    // its keys: counts beyond what the rest of the file holds are cut down.
+    const std::int32_t keyCount = Fit(stream, stream.ReadInt(), 8, 4);
+    languageCount = Fit(stream, languageCount, 4 + 8 * static_cast<std::int64_t>(keyCount));
+
+    bool complete = true;
+    for (std::int32_t l = 0; l < languageCount && complete; ++l)
+    {
+        if (AtEnd(stream))
+        {
+            complete = false;
+            break;
+        }
+        Rows& rows = languages_[stream.ReadInt()];
+        if (stream.Remaining() >= 0) // the count was checked against the bytes left
+            rows.reserve(rows.size() + static_cast<std::size_t>(keyCount));
+        for (std::int32_t k = 0; k < keyCount; ++k)
+        {
+            if (AtEnd(stream))
+            {
+                complete = false;
+                break;
+            }
+            std::string key = stream.ReadString();
+            rows.push_back(stream.ReadString());
+            keys_[std::move(key)] = rows.size() - 1;
+        }
+    }
+    if (!languages_.empty())
+        current_ = languages_.begin()->first;
+    return complete;
+}
+
+bool KeyTable::Save(IO::IIOStream& stream) const
+{
+    bool ok = stream.WriteInt(kVersion) == 4;
+    ok = stream.WriteInt(static_cast<std::int32_t>(languages_.size())) == 4 && ok;
+    // The loader reads nothing after a zero language count.
+    if (languages_.empty())
+        return ok;
+    ok = stream.WriteInt(static_cast<std::int32_t>(keys_.size())) == 4 && ok;
+    static const std::string kNone;
+    for (const auto& [id, rows] : languages_)
+    {
+        ok = stream.WriteInt(id) == 4 && ok;
+        for (const auto& [key, row] : keys_)
+        {
+            const std::string& text = row < rows.size() ? rows[row] : kNone;
+            ok = stream.WriteString(key) == 4 + key.size() && ok;
+            ok = stream.WriteString(text) == 4 + text.size() && ok;
+        }
+    }
+    return ok;
+}
+
+int KeyTable::LanguageCount() const { return static_cast<int>(languages_.size()); }
+
+int KeyTable::LanguageAt(int i) const
+{
+    if (i < 0 || static_cast<std::size_t>(i) >= languages_.size())
+        return 0;
+    return std::next(languages_.begin(), i)->first;
+}
+
+bool KeyTable::RenameLanguage(int oldLanguage, int newLanguage)
+{
+    const auto it = languages_.find(oldLanguage);
+    if (it == languages_.end() || languages_.count(newLanguage) != 0)
+        return false;
+    Rows rows = std::move(it->second);
+    languages_.erase(it);
+    languages_.emplace(newLanguage, std::move(rows));
+    return true;
+}
+
+bool KeyTable::AddLanguage(int newLanguage, int source)
+{
+    if (languages_.count(newLanguage) != 0)
+        return false;
+    auto from = languages_.find(source);
+    if (from == languages_.end())
+        from = languages_.begin();
+    Rows copy = from != languages_.end() ? from->second : Rows();
+    languages_.emplace(newLanguage, std::move(copy));
+    return true;
+}
+
+void KeyTable::RemoveLanguage(int language) { languages_.erase(language); }
+
+bool KeyTable::HasLanguage(int language) const { return languages_.count(language) != 0; }
+
+} // namespace Zubo::Database
