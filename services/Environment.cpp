@@ -21,7 +21,10 @@ namespace Service
 namespace
 {
 
-const char* Text(const char* text) { return text ? text : ""; }
+const char* Text(const char* text)
+{
+    return text ? text : "";
+}
 
 } // namespace
 
@@ -59,8 +62,7 @@ void Environment::SetService(const char* name, IService* service)
     const std::vector<std::pair<std::string, IService*>> others(services_.begin(), services_.end());
     for (const auto& [otherName, other] : others)
     {
-        if (!other || other == service || !IsRegistered(otherName, other))
-            continue;
+        if (!other || other == service || !IsRegistered(otherName, other)) continue;
         other->OnServiceAdded(key.c_str(), service);
     }
 
@@ -72,8 +74,7 @@ void Environment::RemoveService(const char* name)
     const std::string key = Text(name);
     const auto found = services_.find(key);
     // A removal started from inside its own callbacks is left to the outer call.
-    if (found == services_.end() || removing_.count(key) != 0)
-        return;
+    if (found == services_.end() || removing_.count(key) != 0) return;
     IService* const service = found->second;
     removing_.insert(key);
 
@@ -86,8 +87,7 @@ void Environment::RemoveService(const char* name)
     const std::vector<std::pair<std::string, IService*>> others(services_.begin(), services_.end());
     for (const auto& [otherName, other] : others)
     {
-        if (!other || other == service || !IsRegistered(otherName, other))
-            continue;
+        if (!other || other == service || !IsRegistered(otherName, other)) continue;
         other->OnServiceRemoved(key.c_str(), service);
     }
 
@@ -104,22 +104,18 @@ IService* Environment::GetService(const char* name) const
 
 const char* Environment::GetServiceName(const IService* service) const
 {
-    if (!service)
-        return ""; // entries registered without an object have no owner to name
+    if (!service) return ""; // entries registered without an object have no owner to name
     for (const auto& [name, registered] : services_)
-        if (registered == service)
-            return name.c_str();
+        if (registered == service) return name.c_str();
     return "";
 }
 
 IService* Environment::FindService(std::intptr_t value) const
 {
-    if (value == 0)
-        return nullptr;
+    if (value == 0) return nullptr;
     // Compare addresses only: the value is never dereferenced unless it matches.
     for (const auto& entry : services_)
-        if (reinterpret_cast<std::intptr_t>(entry.second) == value)
-            return entry.second;
+        if (reinterpret_cast<std::intptr_t>(entry.second) == value) return entry.second;
     return nullptr;
 }
 
@@ -146,16 +142,14 @@ bool Environment::NotifyService(const char* target, const char* message, IServic
 
 void Environment::AddListener(const EnvironmentListener& listener)
 {
-    if (listener.IsEmpty() || IsListening(listener))
-        return;
+    if (listener.IsEmpty() || IsListening(listener)) return;
     listeners_.push_back(listener);
 }
 
 void Environment::RemoveListener(const EnvironmentListener& listener)
 {
     const auto it = std::find(listeners_.begin(), listeners_.end(), listener);
-    if (it != listeners_.end())
-        listeners_.erase(it);
+    if (it != listeners_.end()) listeners_.erase(it);
 }
 
 void Environment::Broadcast(int kind, const char* name, const char* message, IService* service)
@@ -165,8 +159,7 @@ void Environment::Broadcast(int kind, const char* name, const char* message, ISe
     const std::vector<EnvironmentListener> snapshot = listeners_;
     for (const EnvironmentListener& listener : snapshot)
     {
-        if (listener.Object() == nullptr || !IsListening(listener))
-            continue;
+        if (listener.Object() == nullptr || !IsListening(listener)) continue;
         listener(kind, Text(name), Text(message), service);
     }
 }

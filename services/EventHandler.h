@@ -34,8 +34,7 @@ public:
     void AddHandler(const Handler& handler) override
     {
         // A delegate without an object has nobody to call.
-        if (handler.Object() != nullptr)
-            handlers_.Add(handler);
+        if (handler.Object() != nullptr) handlers_.Add(handler);
     }
     void RemoveHandler(const Handler& handler) override { handlers_.Remove(handler); }
     void RemoveAllHandlers() override { handlers_.RemoveAll(); }

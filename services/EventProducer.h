@@ -54,8 +54,7 @@ public:
     bool Contains(const Member& member) const
     {
         for (const Member& m : members_)
-            if (m == member)
-                return true;
+            if (m == member) return true;
         return false;
     }
     std::size_t Size() const { return members_.size(); }
@@ -63,8 +62,7 @@ public:
     void Begin() { ++depth_; }
     void End()
     {
-        if (--depth_ > 0)
-            return;
+        if (--depth_ > 0) return;
         stop_ = false;
         Apply();
     }
@@ -76,8 +74,7 @@ public:
         for (std::size_t i = 0; i < members_.size() && !stop_; ++i)
         {
             const Member member = members_[i];
-            if (!pending_.empty() && RemovedMeanwhile(member))
-                continue;
+            if (!pending_.empty() && RemovedMeanwhile(member)) continue;
             f(member);
         }
     }
@@ -110,8 +107,7 @@ private:
     bool RemovedMeanwhile(const Member& member) const
     {
         for (const Change& change : pending_)
-            if (change.op == Op::Clear || (change.op == Op::Remove && change.member == member))
-                return true;
+            if (change.op == Op::Clear || (change.op == Op::Remove && change.member == member)) return true;
         return false;
     }
 
@@ -162,8 +158,7 @@ public:
         {
             const T event = std::move(queue_.front());
             queue_.pop_front();
-            if (this->OnEvent(event))
-                break;
+            if (this->OnEvent(event)) break;
         }
     }
 
@@ -190,8 +185,7 @@ template <class T> class EventProducer : public IEventProducer<T>
 public:
     void AddListener(IEventListener<T>* listener) override
     {
-        if (listener)
-            listeners_.Add(listener);
+        if (listener) listeners_.Add(listener);
     }
     void RemoveListener(IEventListener<T>* listener) override { listeners_.Remove(listener); }
     void RemoveAllListeners() override { listeners_.RemoveAll(); }
@@ -208,10 +202,11 @@ public:
     {
         bool handled = false;
         listeners_.Begin();
-        listeners_.ForEach([&](IEventListener<T>* listener) {
-            if (listener->OnEvent(event))
-                handled = true;
-        });
+        listeners_.ForEach(
+            [&](IEventListener<T>* listener)
+            {
+                if (listener->OnEvent(event)) handled = true;
+            });
         listeners_.End();
         return handled;
     }

@@ -26,17 +26,29 @@ LiveObjects& Live()
     return *live;
 }
 
-const char* Text(const char* text) { return text ? text : ""; }
+const char* Text(const char* text)
+{
+    return text ? text : "";
+}
 
 } // namespace
 
 // ---------------------------------------------------------------- listener
 
-IGlobalEventListener::IGlobalEventListener() { Live().listeners.insert(this); }
+IGlobalEventListener::IGlobalEventListener()
+{
+    Live().listeners.insert(this);
+}
 
-IGlobalEventListener::IGlobalEventListener(const IGlobalEventListener&) { Live().listeners.insert(this); }
+IGlobalEventListener::IGlobalEventListener(const IGlobalEventListener&)
+{
+    Live().listeners.insert(this);
+}
 
-IGlobalEventListener& IGlobalEventListener::operator=(const IGlobalEventListener&) { return *this; }
+IGlobalEventListener& IGlobalEventListener::operator=(const IGlobalEventListener&)
+{
+    return *this;
+}
 
 IGlobalEventListener::~IGlobalEventListener()
 {
@@ -93,8 +105,7 @@ EventQueue::~EventQueue()
 int EventQueue::RegisterEvent(const char* name)
 {
     const auto [it, inserted] = names_.emplace(Text(name), 0);
-    if (inserted)
-        it->second = ++lastId_;
+    if (inserted) it->second = ++lastId_;
     return it->second;
 }
 
@@ -116,8 +127,7 @@ int EventQueue::GetEventId(const char* name) const
 
 void EventQueue::AddGlobalListener(IGlobalEventListener* listener)
 {
-    if (!listener)
-        return;
+    if (!listener) return;
     if (depth_ > 0)
     {
         changes_.push_back({true, listener});
@@ -130,8 +140,7 @@ void EventQueue::AddGlobalListener(IGlobalEventListener* listener)
 
 void EventQueue::RemoveGlobalListener(IGlobalEventListener* listener)
 {
-    if (!listener)
-        return;
+    if (!listener) return;
     if (depth_ > 0)
     {
         listener->removed = true;
@@ -158,8 +167,7 @@ void EventQueue::PostEvent(const char* name, std::intptr_t param1, std::intptr_t
                            std::intptr_t param4)
 {
     const int id = GetEventId(name);
-    if (id < 0)
-        return;
+    if (id < 0) return;
     NamedEvent event;
     event.id = id;
     event.param1 = param1;
@@ -191,8 +199,7 @@ void EventQueue::PostEvent(const char* name, const char* text, std::intptr_t par
 void EventQueue::PostEvent(const char* name, const NamedEvent& event)
 {
     const int id = GetEventId(name);
-    if (id < 0)
-        return;
+    if (id < 0) return;
     NamedEvent copy = event;
     copy.id = id;
     QueueEvent(copy);
@@ -209,8 +216,7 @@ void EventQueue::QueueEvent(const NamedEvent& event)
 void EventQueue::SendEvent(const char* name, const NamedEvent& event)
 {
     const int id = GetEventId(name);
-    if (id < 0)
-        return;
+    if (id < 0) return;
     NamedEvent copy = event;
     copy.id = id;
     Deliver(copy);
@@ -220,8 +226,7 @@ void EventQueue::SendEvent(const char* name, const char* text, std::intptr_t par
                            std::intptr_t param3, std::intptr_t param4)
 {
     const int id = GetEventId(name);
-    if (id < 0)
-        return;
+    if (id < 0) return;
     NamedEvent event;
     event.id = id;
     event.param1 = param1;
@@ -244,8 +249,7 @@ void EventQueue::Deliver(const NamedEvent& event)
     for (std::size_t i = 0; i < listeners_.size(); ++i)
     {
         IGlobalEventListener* const listener = listeners_[i];
-        if (!Skipped(listener))
-            listener->OnEvent(event);
+        if (!Skipped(listener)) listener->OnEvent(event);
     }
     EndDelivery();
 }
@@ -253,12 +257,12 @@ void EventQueue::Deliver(const NamedEvent& event)
 void EventQueue::DispatchQueue()
 {
     // A dispatch started by a listener would hand out the same events twice.
-    if (dispatching_)
-        return;
+    if (dispatching_) return;
     dispatching_ = true;
     ++depth_;
 
-    std::vector<NamedEvent> events;
+    // Swapping buffers keeps their capacity from frame to frame.
+    std::vector<NamedEvent>& events = delivering_;
     events.swap(queue_);
     // All events to the first listener, then all to the second, and so on.
     for (std::size_t i = 0; i < listeners_.size(); ++i)
@@ -266,23 +270,21 @@ void EventQueue::DispatchQueue()
         IGlobalEventListener* const listener = listeners_[i];
         for (const NamedEvent& event : events)
         {
-            if (Skipped(listener))
-                break;
+            if (Skipped(listener)) break;
             listener->OnEvent(event);
         }
     }
 
     // What was posted meanwhile waits for the next dispatch.
-    queue_ = std::move(posted_);
-    posted_.clear();
+    events.clear();
+    queue_.swap(posted_);
     dispatching_ = false;
     EndDelivery();
 }
 
 void EventQueue::EndDelivery()
 {
-    if (--depth_ == 0 && !changes_.empty())
-        ApplyChanges();
+    if (--depth_ == 0 && !changes_.empty()) ApplyChanges();
 }
 
 void EventQueue::ApplyChanges()
@@ -297,26 +299,22 @@ void EventQueue::ApplyChanges()
         {
             // A listener added and destroyed during the same delivery was forgotten after
             // its addition and is dropped by that later change.
-            if (found == listeners_.end())
-                listeners_.push_back(change.listener);
+            if (found == listeners_.end()) listeners_.push_back(change.listener);
         }
         else if (found != listeners_.end())
         {
             listeners_.erase(found);
         }
-        if (IGlobalEventListener::IsLive(change.listener))
-            change.listener->removed = false;
+        if (IGlobalEventListener::IsLive(change.listener)) change.listener->removed = false;
     }
 }
 
 void EventQueue::OnEvent(const NamedEvent& event)
 {
-    if (event.id != addListenerId_ && event.id != removeListenerId_)
-        return;
+    if (event.id != addListenerId_ && event.id != removeListenerId_) return;
     // The first parameter names a listener only if one lives at that address.
     IGlobalEventListener* const listener = IGlobalEventListener::FromValue(event.param1);
-    if (!listener)
-        return;
+    if (!listener) return;
     if (event.id == addListenerId_)
         AddGlobalListener(listener);
     else

@@ -55,13 +55,13 @@ public:
     virtual void RemoveGlobalListener(IGlobalEventListener* listener) = 0;
     virtual void PostEvent(const char* name, std::intptr_t param1 = 0, std::intptr_t param2 = 0,
                            std::intptr_t param3 = 0, std::intptr_t param4 = 0) = 0;
-    virtual void PostEvent(const char* name, const char* text, std::intptr_t param1 = 0, std::intptr_t param2 = 0,
-                           std::intptr_t param3 = 0, std::intptr_t param4 = 0) = 0;
+    virtual void PostEvent(const char* name, const char* text, std::intptr_t param1 = 0,
+                           std::intptr_t param2 = 0, std::intptr_t param3 = 0, std::intptr_t param4 = 0) = 0;
     virtual void PostEvent(const char* name, const NamedEvent& event) = 0;
     virtual void QueueEvent(const NamedEvent& event) = 0;
     virtual void SendEvent(const char* name, const NamedEvent& event) = 0;
-    virtual void SendEvent(const char* name, const char* text, std::intptr_t param1 = 0, std::intptr_t param2 = 0,
-                           std::intptr_t param3 = 0, std::intptr_t param4 = 0) = 0;
+    virtual void SendEvent(const char* name, const char* text, std::intptr_t param1 = 0,
+                           std::intptr_t param2 = 0, std::intptr_t param3 = 0, std::intptr_t param4 = 0) = 0;
     virtual void Deliver(const NamedEvent& event) = 0;
     virtual void DispatchQueue() = 0;
 };
@@ -79,8 +79,8 @@ public:
     int GetEventId(const char* name) const override;
     void AddGlobalListener(IGlobalEventListener* listener) override;
     void RemoveGlobalListener(IGlobalEventListener* listener) override;
-    void PostEvent(const char* name, std::intptr_t param1 = 0, std::intptr_t param2 = 0, std::intptr_t param3 = 0,
-                   std::intptr_t param4 = 0) override;
+    void PostEvent(const char* name, std::intptr_t param1 = 0, std::intptr_t param2 = 0,
+                   std::intptr_t param3 = 0, std::intptr_t param4 = 0) override;
     void PostEvent(const char* name, const char* text, std::intptr_t param1 = 0, std::intptr_t param2 = 0,
                    std::intptr_t param3 = 0, std::intptr_t param4 = 0) override;
     void PostEvent(const char* name, const NamedEvent& event) override;
@@ -119,6 +119,7 @@ private:
     int depth_ = 0;
     bool dispatching_ = false;
     std::vector<NamedEvent> posted_;
+    std::vector<NamedEvent> delivering_; // the events of the dispatch under way
     std::vector<Change> changes_;
     std::set<const IGlobalEventListener*> removedSet_;
 

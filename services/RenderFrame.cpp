@@ -9,6 +9,9 @@ RenderFrame::RenderFrame() = default;
 
 RenderFrame::~RenderFrame() = default;
 
-RenderFrame* RenderFrame::From(IService* service) { return dynamic_cast<RenderFrame*>(service); }
+RenderFrame* RenderFrame::From(IService* service)
+{
+    return dynamic_cast<RenderFrame*>(service);
+}
 
 } // namespace Zubo

@@ -27,7 +27,10 @@ public:
         lastValue = value;
         return answer;
     }
-    void OnServiceAdded(const char* name, IService*) override { journal_.push_back(tag_ + ".Added(" + name + ")"); }
+    void OnServiceAdded(const char* name, IService*) override
+    {
+        journal_.push_back(tag_ + ".Added(" + name + ")");
+    }
     void OnServiceRemoved(const char* name, IService*) override
     {
         journal_.push_back(tag_ + ".Removed(" + name + ")");
@@ -89,8 +92,8 @@ TEST_F(EnvironmentTest, RegistrationTellsNewcomerThenOthersInByteOrderThenObserv
 
     env.SetService("a", &fresh);
 
-    const Journal expected{"new.SetEnvironment", "new.OnRegistered", "B.Added(a)", "b.Added(a)", "hi.Added(a)",
-                           "kind1(a,) present"};
+    const Journal expected{"new.SetEnvironment", "new.OnRegistered", "B.Added(a)",
+                           "b.Added(a)",         "hi.Added(a)",      "kind1(a,) present"};
     EXPECT_EQ(journal, expected);
     EXPECT_EQ(fresh.GetEnvironmentPtr(), &env);
     EXPECT_EQ(env.GetService("a"), &fresh);
@@ -258,8 +261,7 @@ struct Meddler : Zubo::Service::Service
     void OnServiceAdded(const char* name, IService*) override
     {
         journal->push_back(std::string("meddler.Added(") + name + ")");
-        if (!removeOnAdded.empty())
-            env->RemoveService(removeOnAdded.c_str());
+        if (!removeOnAdded.empty()) env->RemoveService(removeOnAdded.c_str());
     }
     void OnUnregistered() override
     {
@@ -281,8 +283,8 @@ TEST_F(EnvironmentTest, ServiceRemovedDuringRegistrationIsNotCalledLater)
 
     env.SetService("M", &fresh);
 
-    const Journal expected{"new.SetEnvironment", "new.OnRegistered", "meddler.Added(M)", "z.OnUnregistered",
-                           "z.SetEnvironment(null)", "new.Removed(Z)"};
+    const Journal expected{"new.SetEnvironment", "new.OnRegistered",       "meddler.Added(M)",
+                           "z.OnUnregistered",   "z.SetEnvironment(null)", "new.Removed(Z)"};
     EXPECT_EQ(journal, expected);
     EXPECT_EQ(env.GetService("Z"), nullptr);
 }
@@ -314,8 +316,7 @@ TEST_F(EnvironmentTest, ListenerChangesDuringBroadcastWaitForTheNextOne)
         void OnChange(int kind, const char*, const char*, IService*)
         {
             ++calls;
-            if (kind != 1)
-                return;
+            if (kind != 1) return;
             env->RemoveListener(victim);
             env->AddListener(late);
             env->SetService("Nested", service); // broadcasts again from inside
@@ -324,7 +325,8 @@ TEST_F(EnvironmentTest, ListenerChangesDuringBroadcastWaitForTheNextOne)
     Recorder nested("nested", journal), plain("plain", journal);
     Observer victim{&env, &journal, {}}, late{&env, &journal, {}};
     Churner churner{&env, victim.Delegate(), late.Delegate(), &nested};
-    env.AddListener(Zubo::MakeDelegate<void(int, const char*, const char*, IService*)>(&churner, &Churner::OnChange));
+    env.AddListener(
+        Zubo::MakeDelegate<void(int, const char*, const char*, IService*)>(&churner, &Churner::OnChange));
     env.AddListener(victim.Delegate());
 
     env.SetService("Plain", &plain);

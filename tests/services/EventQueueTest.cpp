@@ -27,8 +27,7 @@ public:
     {
         journal_.push_back(tag_ + "(" + event.text + ")");
         last = event;
-        if (action)
-            action(event);
+        if (action) action(event);
     }
 
     std::function<void(const NamedEvent&)> action;
@@ -39,7 +38,10 @@ private:
     Journal& journal_;
 };
 
-std::intptr_t Address(const IGlobalEventListener* listener) { return reinterpret_cast<std::intptr_t>(listener); }
+std::intptr_t Address(const IGlobalEventListener* listener)
+{
+    return reinterpret_cast<std::intptr_t>(listener);
+}
 
 // A queue with the event "E" and two listeners L1, L2 (a third, L3, stands by).
 struct Scene
@@ -106,7 +108,8 @@ TEST(EventQueue, DispatchGivesEachListenerAllEventsInTurn)
     s.queue.PostEvent("E", event);
     event.parameters.clear(); // the queue keeps its own copy
     s.queue.PostEvent("E", "E2", 1, 2, 3, 4);
-    s.l1.action = [&](const NamedEvent& e) {
+    s.l1.action = [&](const NamedEvent& e)
+    {
         if (e.text == "E1")
         {
             EXPECT_EQ(e.id, s.queue.GetEventId("E"));
@@ -128,9 +131,9 @@ TEST(EventQueue, DispatchGivesEachListenerAllEventsInTurn)
 TEST(EventQueue, EventsPostedDuringDispatchWaitForTheNextOne)
 {
     Scene s;
-    s.l1.action = [&](const NamedEvent& event) {
-        if (event.text == "E1")
-            s.queue.PostEvent("E", "Later");
+    s.l1.action = [&](const NamedEvent& event)
+    {
+        if (event.text == "E1") s.queue.PostEvent("E", "Later");
         s.queue.DispatchQueue(); // a nested dispatch does nothing
     };
     s.queue.PostEvent("E", "E1");
@@ -166,14 +169,16 @@ TEST(EventQueue, ListenerChangesDuringDispatchTakeEffectAfterIt)
          {"L1(E1)", "L1(E2)", "L2(E1)", "L2(E2)"},
          {"L1(E3)", "L2(E3)", "L3(E3)"}},
         {"L1 removes L2, then adds it again",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              s.queue.RemoveGlobalListener(&s.l2);
              s.queue.AddGlobalListener(&s.l2);
          },
          {"L1(E1)", "L1(E2)"},
          {"L1(E3)", "L2(E3)"}},
         {"L1 adds L3 and removes it again",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              s.queue.AddGlobalListener(&s.l3);
              s.queue.RemoveGlobalListener(&s.l3);
          },
@@ -184,9 +189,9 @@ TEST(EventQueue, ListenerChangesDuringDispatchTakeEffectAfterIt)
     {
         SCOPED_TRACE(c.what);
         Scene s;
-        s.l1.action = [&](const NamedEvent& event) {
-            if (event.text == "E1")
-                c.duringFirstEvent(s);
+        s.l1.action = [&](const NamedEvent& event)
+        {
+            if (event.text == "E1") c.duringFirstEvent(s);
         };
         s.queue.PostEvent("E", "E1");
         s.queue.PostEvent("E", "E2");
@@ -237,12 +242,14 @@ TEST(EventQueue, UnknownNamesAreDroppedAndOnlyTheTextFormLogs)
 TEST(EventQueue, OwnEventsActOnlyOnLiveListeners)
 {
     Scene s;
-    const std::intptr_t gone = [] {
+    const std::intptr_t gone = []
+    {
         Journal scratch;
         Listener dead("dead", scratch);
         return Address(&dead);
     }();
-    const std::vector<std::intptr_t> notListeners{0, 12345, gone, reinterpret_cast<std::intptr_t>(&s.journal)};
+    const std::vector<std::intptr_t> notListeners{0, 12345, gone,
+                                                  reinterpret_cast<std::intptr_t>(&s.journal)};
     for (const std::intptr_t value : notListeners)
     {
         s.queue.PostEvent("Queue.AddListener", value);

@@ -29,8 +29,7 @@ public:
     bool OnEvent(const Ev& event) override
     {
         journal_.push_back(tag_ + "(" + event.text + ")");
-        if (action)
-            action(event);
+        if (action) action(event);
         return event.handled;
     }
 
@@ -56,7 +55,7 @@ struct ProducerScene
 TEST(EventProducer, FireReachesEveryListenerAndReportsAnyHandling)
 {
     ProducerScene s;
-    s.producer.AddListener(&s.l1); // already there
+    s.producer.AddListener(&s.l1);    // already there
     s.producer.RemoveListener(&s.l3); // never there
 
     EXPECT_FALSE(s.producer.Fire({"a", false}));
@@ -76,27 +75,34 @@ TEST(EventProducer, ListenerChangesDuringFireWaitUntilItEnds)
     };
     const std::vector<Case> cases{
         {"L1 removes L2", [](ProducerScene& s) { s.producer.RemoveListener(&s.l2); }, {"L1(a)"}, {"L1(b)"}},
-        {"L1 removes itself", [](ProducerScene& s) { s.producer.RemoveListener(&s.l1); }, {"L1(a)", "L2(a)"},
+        {"L1 removes itself",
+         [](ProducerScene& s) { s.producer.RemoveListener(&s.l1); },
+         {"L1(a)", "L2(a)"},
          {"L2(b)"}},
-        {"L1 adds L3", [](ProducerScene& s) { s.producer.AddListener(&s.l3); }, {"L1(a)", "L2(a)"},
+        {"L1 adds L3",
+         [](ProducerScene& s) { s.producer.AddListener(&s.l3); },
+         {"L1(a)", "L2(a)"},
          {"L1(b)", "L2(b)", "L3(b)"}},
         {"L1 removes everybody", [](ProducerScene& s) { s.producer.RemoveAllListeners(); }, {"L1(a)"}, {}},
         {"L1 removes everybody, then adds L3",
-         [](ProducerScene& s) {
+         [](ProducerScene& s)
+         {
              s.producer.RemoveAllListeners();
              s.producer.AddListener(&s.l3);
          },
          {"L1(a)"},
          {"L3(b)"}},
         {"L1 removes L2 and adds it again",
-         [](ProducerScene& s) {
+         [](ProducerScene& s)
+         {
              s.producer.RemoveListener(&s.l2);
              s.producer.AddListener(&s.l2);
          },
          {"L1(a)"},
          {"L1(b)", "L2(b)"}},
         {"L1 changes the list, then fires from inside",
-         [](ProducerScene& s) {
+         [](ProducerScene& s)
+         {
              s.producer.RemoveListener(&s.l2);
              s.producer.AddListener(&s.l3);
              s.producer.Fire({"inner"});
@@ -108,9 +114,9 @@ TEST(EventProducer, ListenerChangesDuringFireWaitUntilItEnds)
     {
         SCOPED_TRACE(c.what);
         ProducerScene s;
-        s.l1.action = [&](const Ev& event) {
-            if (event.text == "a")
-                c.duringFirst(s);
+        s.l1.action = [&](const Ev& event)
+        {
+            if (event.text == "a") c.duringFirst(s);
         };
         s.producer.Fire({"a"});
         EXPECT_EQ(s.journal, c.first);
@@ -124,9 +130,9 @@ TEST(EventListener, ProcessQueueStopsAfterTheFirstHandledEvent)
 {
     Journal journal;
     Recorder listener("L", journal);
-    listener.action = [&](const Ev& event) {
-        if (event.text == "X")
-            listener.QueueEvent({"W"}); // queued meanwhile: waits for the next call
+    listener.action = [&](const Ev& event)
+    {
+        if (event.text == "X") listener.QueueEvent({"W"}); // queued meanwhile: waits for the next call
     };
     listener.QueueEvent({"X"});
     listener.QueueEvent({"Y", true});
@@ -147,7 +153,8 @@ TEST(EventProducer, PostGivesEachListenerItsOwnCopyUntilFlush)
     {
         bool OnEvent(const Torvex::tInputEvent& event) override
         {
-            seen.push_back(event.text + "@" + std::to_string(event.x) + "," + std::to_string(event.ScanCode()));
+            seen.push_back(event.text + "@" + std::to_string(event.x) + "," +
+                           std::to_string(event.ScanCode()));
             return false;
         }
         std::vector<std::string> seen;
@@ -182,10 +189,12 @@ struct Sink
     void On(const Ev& event)
     {
         journal->push_back(tag + "(" + event.text + ")");
-        if (action)
-            action(event);
+        if (action) action(event);
     }
-    Zubo::EventHandler<Ev>::Handler Delegate() { return Zubo::MakeDelegate<void(const Ev&)>(this, &Sink::On); }
+    Zubo::EventHandler<Ev>::Handler Delegate()
+    {
+        return Zubo::MakeDelegate<void(const Ev&)>(this, &Sink::On);
+    }
 };
 
 struct HandlerScene
@@ -217,9 +226,9 @@ TEST(EventHandler, SendCallsEveryHandlerOnceAndAnswersFalse)
 TEST(EventHandler, FlushDeliversEachQueuedEventToAllHandlersInOrder)
 {
     HandlerScene s;
-    s.h1.action = [&](const Ev& event) {
-        if (event.text == "E1")
-            s.handler.Post({"E3"}); // waits for the next flush
+    s.h1.action = [&](const Ev& event)
+    {
+        if (event.text == "E1") s.handler.Post({"E3"}); // waits for the next flush
     };
     s.handler.Post({"E1"});
     s.handler.Post({"E2"});
@@ -237,9 +246,9 @@ TEST(EventHandler, HandlerRemovedMidDeliveryIsNotCalledAgain)
         SCOPED_TRACE(flush ? "Flush" : "Send");
         HandlerScene s;
         Sink h3{"H3", &s.journal, {}};
-        s.h1.action = [&](const Ev& event) {
-            if (event.text != "E1")
-                return;
+        s.h1.action = [&](const Ev& event)
+        {
+            if (event.text != "E1") return;
             s.handler.RemoveHandler(s.h2.Delegate());
             s.handler.AddHandler(h3.Delegate());
         };
