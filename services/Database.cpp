@@ -40,6 +40,15 @@ Table* Database::GetTable(const std::string& name) const
     return it != tables_.end() ? it->second.get() : nullptr;
 }
 
+std::vector<std::string> Database::TableNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(tables_.size());
+    for (const auto& [name, table] : tables_)
+        names.push_back(name);
+    return names;
+}
+
 Table* Database::CreateTable(const std::string& name, int kind)
 {
     std::unique_ptr<Table> table = MakeTable(kind);

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "services/Service.h"
 #include "services/Table.h"
@@ -41,6 +42,8 @@ public:
     // replacing any table of that name; null for another kind.
     Table* CreateTable(const std::string& name, int kind);
     int TableCount() const { return static_cast<int>(tables_.size()); }
+    // Every table name in byte order.
+    std::vector<std::string> TableNames() const;
 
     // Stores language and makes it the current language of every table.
     void SetLanguage(int language);

@@ -160,7 +160,7 @@ TEST(Database, VersionFourRecordsCarryTheirKind)
                                   .data;
     Database db;
     ASSERT_TRUE(LoadBytes(db, bytes));
-    EXPECT_EQ(db.TableCount(), 3);
+    EXPECT_EQ(db.TableNames(), (std::vector<std::string>{"Empty", "Keys", "Menu"}));
 
     // The duplicate name keeps the table read last.
     Table* menu = db.GetTable("Menu");
