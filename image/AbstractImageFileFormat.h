@@ -40,7 +40,8 @@ public:
     // True when path ends in suffix, letter case aside.
     static bool PathEndsWith(const char* path, const char* suffix);
 
-protected:
+    // Helpers for the codecs' readers and writers.
+
     // Collects typed writes and remembers whether every one of them went out whole.
     class Writer
     {
@@ -88,6 +89,7 @@ protected:
         bool ended_ = false;
     };
 
+protected:
     // Bytes the stream can still deliver, or -1 when it cannot tell.
     static std::int64_t BytesLeft(const IO::IIOStream& stream);
     // Reads exactly count bytes (false on a short read).

@@ -1,5 +1,6 @@
 #include "image/Palette.h"
 
+#include "io/IIOStream.h"
 #include "services/Log.h"
 
 namespace Zubo::Graphic
@@ -114,6 +115,23 @@ int Palette::FindNearest(std::uint32_t rgb) const
         }
     }
     return best;
+}
+
+bool Palette::LoadAt(IO::IIOStream& stream)
+{
+    if (!stream.IsOpen())
+    {
+        LogError("Fehler: Palette.LoadAt Could'nt load Palette.");
+        return false;
+    }
+    if (Count() < 256)
+        Create(256);
+    if (stream.Read(entries_.data(), 768) != 768)
+    {
+        LogError("Fehler: Palette.LoadAt Could'nt load Palette.");
+        return false;
+    }
+    return true;
 }
 
 } // namespace Zubo::Graphic
