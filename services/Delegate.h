@@ -31,9 +31,16 @@ public:
     }
 
     bool IsEmpty() const { return object_ == nullptr && thunk_ == nullptr; }
+    bool HasFunction() const { return thunk_ != nullptr; }
     void* Object() const { return object_; }
 
-    R operator()(Args... args) const { return thunk_(object_, method_, static_cast<Args&&>(args)...); }
+    // A delegate without a function does nothing (and answers R's default).
+    R operator()(Args... args) const
+    {
+        if (thunk_ == nullptr)
+            return R();
+        return thunk_(object_, method_, static_cast<Args&&>(args)...);
+    }
 
     bool operator==(const Delegate& other) const
     {
