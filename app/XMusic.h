@@ -1,0 +1,31 @@
+#pragma once
+// The music plug-in interface. A music module exports
+//     extern "C" void* GetInterface();
+// returning its XMusic* converted to void*; XMusic::FromModule turns it back.
+// XMusic is itself a service, registered as "Music" when a module is loaded
+// (the built-in XNullMusic is not registered). Operation order is part of the
+// interface.
+#include "services/IService.h"
+
+namespace Zubo::Gamebase
+{
+
+class XMusic : public IService
+{
+public:
+    ~XMusic() override;
+
+    static XMusic* FromModule(void* exported) { return static_cast<XMusic*>(exported); }
+    static XMusic* From(IService* service);
+
+    virtual bool Initialize(IEnvironment* environment, void* window) = 0;
+    virtual void Release() = 0;
+    // volume 0..100.
+    virtual void SetVolume(int volume) = 0;
+    // Opens a music file (the game passes "sounds/<name>.ogg"); false when it cannot.
+    virtual bool Open(const char* path) = 0;
+    // Starts the opened music; loop repeats it at its end.
+    virtual bool Play(bool loop) = 0;
+};
+
+} // namespace Zubo::Gamebase
