@@ -1,9 +1,13 @@
 #pragma once
-// Local message endpoints: the debug-viewer sink that log lines go to.
-// Real endpoints are Unix datagram sockets in $XDG_RUNTIME_DIR; tests use fakes.
+// Local message endpoints: the debug-viewer sink that log lines go to, and the
+// remote-settings endpoint through which another program sets values in a
+// running game. Real endpoints are Unix datagram sockets in $XDG_RUNTIME_DIR
+// (a per-user 0700 folder; never a shared folder); tests use fakes.
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Platform
@@ -56,6 +60,61 @@ public:
 private:
     int fd_ = -1;
     std::string path_;
+};
+
+// Sends one datagram to the socket at path without blocking. False when no
+// one listens there or the datagram could not be sent whole.
+bool SendDatagram(const std::string& path, std::string_view data);
+
+// ---------------------------------------------------------------- remote settings
+
+// Remote-settings datagrams longer than this are dropped unread.
+inline constexpr std::size_t kRemoteDatagramLimit = 4096;
+
+// "$XDG_RUNTIME_DIR/corvanta.<pid>.sock", or "" when $XDG_RUNTIME_DIR is not set.
+std::string RemoteSettingsSocketPath(long pid);
+
+// Where remote-settings texts come from. Receive never blocks.
+class IRemoteEndpoint
+{
+public:
+    virtual ~IRemoteEndpoint() = default;
+    // Takes the next waiting text; false when nothing waits.
+    virtual bool Receive(std::string& out) = 0;
+};
+
+// The game's socket, made only when the player asks for remote settings.
+// Mode 0600; the file is removed when the endpoint closes.
+class RemoteSettingsEndpoint final : public IRemoteEndpoint
+{
+public:
+    RemoteSettingsEndpoint() = default;
+    ~RemoteSettingsEndpoint() override;
+    RemoteSettingsEndpoint(const RemoteSettingsEndpoint&) = delete;
+    RemoteSettingsEndpoint& operator=(const RemoteSettingsEndpoint&) = delete;
+
+    // Listens at RemoteSettingsSocketPath of this process. False (logged) on failure.
+    bool Open();
+    // Listens at path, replacing a stale socket file there.
+    bool Open(const std::string& path);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+    const std::string& Path() const { return path_; }
+
+    // Oversized datagrams are dropped (logged) and the next one is tried.
+    bool Receive(std::string& out) override;
+
+private:
+    int fd_ = -1;
+    std::string path_;
+};
+
+// Texts queued by a test.
+class FakeRemoteEndpoint final : public IRemoteEndpoint
+{
+public:
+    bool Receive(std::string& out) override;
+    std::deque<std::string> pending;
 };
 
 } // namespace Platform

@@ -4,8 +4,8 @@
 # apt-get update runs only when something is missing.
 set -euo pipefail
 
-build_pkgs=(cmake ninja-build g++ pkg-config ccache)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev libstb-dev imagemagick)
+build_pkgs=(cmake ninja-build g++ pkg-config ccache libsdl2-dev)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev libstb-dev imagemagick xvfb xauth)
 fuzz_pkgs=(clang libclang-rt-14-dev)
 
 groups=("$@")
