@@ -1,0 +1,70 @@
+#include "app/Console.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace Zubo::Gamebase
+{
+
+void Console::Print(const char* format, ...)
+{
+    char buffer[3000];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    history_.emplace_back(n < 0 ? "" : buffer);
+    while (history_.size() > kMaxHistory)
+        history_.pop_front();
+}
+
+void Console::Type(unsigned char code)
+{
+    if (code == 8)
+    {
+        if (!input_.empty())
+            input_.pop_back();
+    }
+    else if (code > 31)
+        input_.push_back(static_cast<char>(code));
+}
+
+std::string Console::TakeInputLine()
+{
+    std::string line;
+    line.swap(input_);
+    return line;
+}
+
+Console::Parsed Console::ParseLine(std::string_view line)
+{
+    Parsed parsed;
+    if (line == "quit")
+    {
+        parsed.command = Command::Quit;
+        return parsed;
+    }
+    const std::size_t equals = line.find('=');
+    if (equals != std::string_view::npos)
+    {
+        if (equals > 0)
+        {
+            parsed.command = Command::SetValue;
+            parsed.key = line.substr(0, equals);
+            parsed.value = line.substr(equals + 1);
+        }
+        return parsed; // a line starting with "=" does nothing
+    }
+    constexpr std::string_view kSwitch = "SwitchRenderer ";
+    if (line.starts_with(kSwitch))
+    {
+        parsed.command = Command::SwitchRenderer;
+        parsed.key = line.substr(kSwitch.size());
+        return parsed;
+    }
+    if (line.find("set") != std::string_view::npos)
+        parsed.command = Command::ListSettings;
+    return parsed;
+}
+
+} // namespace Zubo::Gamebase

@@ -1,0 +1,61 @@
+#pragma once
+// The developer console: a history of printed lines and an input line.
+// Opening, typing and drawing are driven by the application; this class keeps
+// the text and knows what a typed line asks for.
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "services/Log.h"
+
+namespace Zubo::Gamebase
+{
+
+class Console
+{
+public:
+    static constexpr std::size_t kMaxHistory = 49;
+    static constexpr int kInputLineY = 465;
+    static constexpr int kLineHeight = 14;
+
+    virtual ~Console() = default;
+
+    // printf-style into the history (at most 2,999 characters a line); the
+    // oldest lines go once more than 49 are kept.
+    void Print(const char* format, ...) ZUBO_PRINTF(2, 3);
+    const std::deque<std::string>& History() const { return history_; }
+
+    bool IsOpen() const { return open_; }
+    void SetOpen(bool open) { open_ = open; }
+
+    const std::string& InputLine() const { return input_; }
+    // A typed character: Backspace (8) removes the last one, codes above 31
+    // are appended, others are ignored. Return is the caller's to handle.
+    void Type(unsigned char code);
+    // The line as it is, and an empty one after it.
+    std::string TakeInputLine();
+
+    enum class Command
+    {
+        None,
+        Quit,           // exactly "quit"
+        SetValue,       // key=value with the "=" not first
+        SwitchRenderer, // "SwitchRenderer " and a module name
+        ListSettings,   // contains "set"
+    };
+    struct Parsed
+    {
+        Command command = Command::None;
+        std::string key;   // SetValue: the key; SwitchRenderer: the module name
+        std::string value; // SetValue: the value
+    };
+    // What a line asks for; the first matching rule wins.
+    static Parsed ParseLine(std::string_view line);
+
+private:
+    std::deque<std::string> history_;
+    std::string input_;
+    bool open_ = false;
+};
+
+} // namespace Zubo::Gamebase
