@@ -175,21 +175,28 @@ private:
         std::string_view value;
     };
 
+    void BuildAttributeBlock();
+
     bool ParseTag(std::string_view tag, std::string_view gathered);
     bool SplitNameAndAttributes(std::string_view body, std::string_view& name);
     bool AddRawAttribute(std::string_view body, std::size_t start, std::size_t end, std::size_t valueEnd);
     std::unique_ptr<XMLElement> MakeElement(std::string_view name);
-    void FillAttributes(XMLElement& element);
     void AppendContent(XMLElement& element, std::string_view text);
     bool Include(XMLElement& element);
     bool DepthAllows(std::string_view name);
     void AddDeclarationElement(std::string_view text);
 
     XMLDocument& doc_;
+    Detail::SlabArena arena_;
     XMLElement* open_ = nullptr;
     int depth_ = 0;
+    // The attributes of the tag being read; a name given twice keeps its
+    // first place and its last value.
     std::vector<RawAttribute> attrs_;
     std::unordered_map<std::string_view, std::size_t> attrIndex_;
+    // attrs_ as attribute records, values decoded and encoded again.
+    std::string attrBlock_;
+    std::string valueScratch_;
     std::size_t failedScanBudget_ = 0;
 };
 
@@ -317,12 +324,12 @@ bool XMLParser::Run(std::string_view buffer)
 
 void XMLParser::AddDeclarationElement(std::string_view text)
 {
-    auto element = std::make_unique<XMLElement>();
+    auto* element = new (arena_) XMLElement();
     element->content_.assign(text);
     const std::size_t space = text.find(' ');
     if (space != std::string_view::npos && text.substr(0, space) == "!DOCTYPE")
         doc_.docType_.assign(text.substr(space + 1));
-    doc_.root_.AddChild(std::move(element));
+    doc_.root_.AppendChild(element);
 }
 
 bool XMLParser::ParseTag(std::string_view tag, std::string_view gathered)
@@ -386,8 +393,9 @@ bool XMLParser::ParseTag(std::string_view tag, std::string_view gathered)
         decl.content_.clear();
         decl.cdata_ = 0;
         decl.name_.assign(name);
-        decl.attributes_.clear();
-        FillAttributes(decl);
+        BuildAttributeBlock();
+        decl.AssignAttributes(attrBlock_.data(), static_cast<std::uint32_t>(attrBlock_.size()),
+                              static_cast<std::uint32_t>(attrs_.size()), nullptr);
         return true;
     }
 
@@ -404,10 +412,9 @@ bool XMLParser::ParseTag(std::string_view tag, std::string_view gathered)
     {
         if (!DepthAllows(name))
             return false;
-        auto element = MakeElement(name);
-        XMLElement* raw = element.get();
-        open_->AddChild(std::move(element));
-        return Include(*raw);
+        XMLElement* element = MakeElement(name).release();
+        open_->AppendChild(element);
+        return Include(*element);
     }
 
     if (closing)
@@ -427,12 +434,11 @@ bool XMLParser::ParseTag(std::string_view tag, std::string_view gathered)
     if (!DepthAllows(name))
         return false;
     AppendContent(*open_, gathered);
-    auto element = MakeElement(name);
-    XMLElement* raw = element.get();
-    open_->AddChild(std::move(element));
-    open_ = raw;
+    XMLElement* element = MakeElement(name).release();
+    open_->AppendChild(element);
+    open_ = element;
     ++depth_;
-    return Include(*raw);
+    return Include(*element);
 }
 
 bool XMLParser::DepthAllows(std::string_view name)
@@ -449,6 +455,8 @@ bool XMLParser::DepthAllows(std::string_view name)
 bool XMLParser::SplitNameAndAttributes(std::string_view body, std::string_view& name)
 {
     attrs_.clear();
+    if (!attrIndex_.empty())
+        attrIndex_.clear();
     const std::size_t n = body.size();
     const char* const s = body.data();
     std::size_t nameEnd = std::string_view::npos;
@@ -507,51 +515,65 @@ bool XMLParser::AddRawAttribute(std::string_view body, std::size_t start, std::s
         LogError("no param set ('=' zuweit weg)");
         return false;
     }
-    attrs_.push_back({Unquote(body.substr(start, eq - start)), Unquote(body.substr(eq + 1, valueEnd - eq - 1))});
+    const std::string_view name = Unquote(body.substr(start, eq - start));
+    const std::string_view value = Unquote(body.substr(eq + 1, valueEnd - eq - 1));
+    if (attrs_.size() < 16)
+    {
+        for (RawAttribute& a : attrs_)
+        {
+            if (a.name == name)
+            {
+                a.value = value;
+                return true;
+            }
+        }
+    }
+    else
+    {
+        if (attrIndex_.empty())
+            for (std::size_t k = 0; k < attrs_.size(); ++k)
+                attrIndex_.emplace(attrs_[k].name, k);
+        auto [it, added] = attrIndex_.try_emplace(name, attrs_.size());
+        if (!added)
+        {
+            attrs_[it->second].value = value;
+            return true;
+        }
+    }
+    attrs_.push_back({name, value});
     return true;
 }
 
 std::unique_ptr<XMLElement> XMLParser::MakeElement(std::string_view name)
 {
-    auto element = std::make_unique<XMLElement>();
+    std::unique_ptr<XMLElement> element(new (arena_) XMLElement());
     element->name_.assign(name);
-    FillAttributes(*element);
+    if (!attrs_.empty())
+    {
+        BuildAttributeBlock();
+        element->AssignAttributes(attrBlock_.data(), static_cast<std::uint32_t>(attrBlock_.size()),
+                                  static_cast<std::uint32_t>(attrs_.size()), &arena_);
+    }
     return element;
 }
 
-// Values are decoded as read and stored encoded. A name given twice keeps
-// its first place and its last value.
-void XMLParser::FillAttributes(XMLElement& element)
+// Values are decoded as read and stored encoded; most need neither.
+void XMLParser::BuildAttributeBlock()
 {
-    auto& out = element.attributes_;
-    out.reserve(attrs_.size());
-    const bool indexed = attrs_.size() > 16;
-    if (indexed)
-        attrIndex_.clear();
+    attrBlock_.clear();
     for (const RawAttribute& a : attrs_)
     {
-        std::string value = NeedsEntityWork(a.value) ? EncodeEntities(DecodeEntities(a.value)) : std::string(a.value);
-        std::size_t slot = out.size();
-        if (indexed)
+        std::string_view value = a.value;
+        if (NeedsEntityWork(value))
         {
-            auto [it, added] = attrIndex_.try_emplace(a.name, out.size());
-            slot = it->second;
+            valueScratch_ = EncodeEntities(DecodeEntities(value));
+            value = valueScratch_;
         }
-        else
-        {
-            for (std::size_t k = 0; k < out.size(); ++k)
-            {
-                if (out[k].first == a.name)
-                {
-                    slot = k;
-                    break;
-                }
-            }
-        }
-        if (slot < out.size())
-            out[slot].second = std::move(value);
-        else
-            out.emplace_back(std::string(a.name), std::move(value));
+        const std::uint32_t lengths[2] = {static_cast<std::uint32_t>(a.name.size()),
+                                          static_cast<std::uint32_t>(value.size())};
+        attrBlock_.append(reinterpret_cast<const char*>(lengths), sizeof lengths);
+        attrBlock_.append(a.name);
+        attrBlock_.append(value);
     }
 }
 
@@ -618,8 +640,12 @@ void XMLDocument::Clear()
 {
     root_.DeleteChildren();
     root_.content_.clear();
-    root_.attributes_.clear();
-    declaration_ = XMLElement();
+    root_.ClearAttributes();
+    declaration_.DeleteChildren();
+    declaration_.ClearAttributes();
+    declaration_.name_.clear();
+    declaration_.content_.clear();
+    declaration_.cdata_ = 0;
     docType_.clear();
     pending_.reset();
 }
@@ -676,7 +702,7 @@ bool XMLDocument::ParseText(std::string_view text)
     XMLParser parser(*this);
     const bool ok = parser.Run(text);
     if (ok && pending_)
-        root_.AddChild(std::move(pending_));
+        root_.AppendChild(pending_.release());
     pending_.reset();
     return ok;
 }

@@ -1,9 +1,90 @@
 #include "io/XMLElement.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
 
 namespace Zubo::Strings
 {
+
+namespace Detail
+{
+
+// Sits at the start of each slab; blocks follow.
+struct SlabArena::Slab
+{
+    std::size_t live;
+    bool retired;
+};
+
+namespace
+{
+
+constexpr std::size_t kSlabBytes = 64 * 1024;
+constexpr std::size_t kHeader = 8; // the owning slab (null: plain heap block)
+static_assert(sizeof(SlabArena::Slab) % 8 == 0);
+
+} // namespace
+
+SlabArena::~SlabArena()
+{
+    Retire();
+}
+
+void SlabArena::Retire()
+{
+    if (!slab_)
+        return;
+    slab_->retired = true;
+    if (slab_->live == 0)
+        ::operator delete(slab_);
+    slab_ = nullptr;
+    cur_ = end_ = nullptr;
+}
+
+void* SlabArena::Allocate(std::size_t size)
+{
+    const std::size_t need = (size + kHeader + 7) & ~std::size_t{7};
+    if (!slab_ || static_cast<std::size_t>(end_ - cur_) < need)
+    {
+        Retire();
+        const std::size_t bytes = std::max(kSlabBytes, need + sizeof(Slab));
+        void* memory = ::operator new(bytes);
+        slab_ = new (memory) Slab{0, false};
+        cur_ = static_cast<char*>(memory) + sizeof(Slab);
+        end_ = static_cast<char*>(memory) + bytes;
+    }
+    char* block = cur_;
+    cur_ += need;
+    ++slab_->live;
+    std::memcpy(block, &slab_, sizeof(Slab*));
+    return block + kHeader;
+}
+
+void* HeapAllocate(std::size_t size)
+{
+    char* block = static_cast<char*>(::operator new(size + kHeader));
+    const SlabArena::Slab* none = nullptr;
+    std::memcpy(block, &none, sizeof(none));
+    return block + kHeader;
+}
+
+void Free(void* p)
+{
+    if (!p)
+        return;
+    char* block = static_cast<char*>(p) - kHeader;
+    SlabArena::Slab* slab;
+    std::memcpy(&slab, block, sizeof(slab));
+    if (!slab)
+        ::operator delete(block);
+    else if (--slab->live == 0 && slab->retired)
+        ::operator delete(slab);
+}
+
+} // namespace Detail
 
 namespace
 {
@@ -31,7 +112,6 @@ void ReplaceNoCase(std::string& text, std::string_view entity, char ch)
     if (pos == std::string::npos)
         return;
     std::string out;
-    out.reserve(text.size());
     std::size_t from = 0;
     while (pos != std::string::npos)
     {
@@ -63,6 +143,29 @@ struct Entity
 constexpr Entity kEntities[] = {
     {"&lt;", '<'}, {"&amp;", '&'}, {"&gt;", '>'}, {"&apos;", '\''}, {"&quot;", '"'},
 };
+
+std::uint32_t GetU32(const char* p)
+{
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void PutU32(char* p, std::uint32_t v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+char* PutRecord(char* out, std::string_view name, std::string_view value)
+{
+    PutU32(out, static_cast<std::uint32_t>(name.size()));
+    PutU32(out + 4, static_cast<std::uint32_t>(value.size()));
+    out += 8;
+    std::memcpy(out, name.data(), name.size());
+    out += name.size();
+    std::memcpy(out, value.data(), value.size());
+    return out + value.size();
+}
 
 } // namespace
 
@@ -124,43 +227,120 @@ void AppendDecodedContent(std::string& out, std::string_view text)
     }
 }
 
-XMLElement::XMLElement(std::string name, std::string content)
-    : content_(std::move(content)), name_(std::move(name))
+void* XMLElement::operator new(std::size_t size)
+{
+    return Detail::HeapAllocate(size);
+}
+
+void* XMLElement::operator new(std::size_t size, Detail::SlabArena& arena)
+{
+    return arena.Allocate(size);
+}
+
+void XMLElement::operator delete(void* p)
+{
+    Detail::Free(p);
+}
+
+void XMLElement::operator delete(void* p, Detail::SlabArena&)
+{
+    Detail::Free(p);
+}
+
+XMLElement::AttributeView XMLElement::AttributeIterator::operator*() const
+{
+    const std::uint32_t n = GetU32(at_);
+    const std::uint32_t v = GetU32(at_ + 4);
+    return {std::string_view(at_ + 8, n), std::string_view(at_ + 8 + n, v)};
+}
+
+XMLElement::AttributeIterator& XMLElement::AttributeIterator::operator++()
+{
+    at_ += 8 + GetU32(at_) + GetU32(at_ + 4);
+    --left_;
+    return *this;
+}
+
+XMLElement::XMLElement(std::string name, std::string content) : name_(std::move(name)), content_(std::move(content))
 {
 }
 
 XMLElement::~XMLElement()
 {
     DeleteChildren();
+    ClearAttributes();
 }
 
 void XMLElement::DeleteChildren()
 {
-    // Without recursion, so that the depth of a tree never matters here.
-    std::vector<std::unique_ptr<XMLElement>> pending;
-    pending.swap(children_);
-    while (!pending.empty())
+    // Each child's own children move to the end of this list before the child
+    // goes, so no depth of tree ever recurses.
+    while (XMLElement* child = firstChild_)
     {
-        std::unique_ptr<XMLElement> e = std::move(pending.back());
-        pending.pop_back();
-        for (auto& c : e->children_)
-            pending.push_back(std::move(c));
-        e->children_.clear();
+        XMLElement* rest = child->next_;
+        XMLElement* restLast = rest ? lastChild_ : nullptr;
+        XMLElement* grandFirst = child->firstChild_;
+        XMLElement* grandLast = child->lastChild_;
+        child->firstChild_ = child->lastChild_ = nullptr;
+        child->childCount_ = 0;
+        if (rest)
+        {
+            firstChild_ = rest;
+            if (grandFirst)
+            {
+                restLast->next_ = grandFirst;
+                grandFirst->prev_ = restLast;
+                lastChild_ = grandLast;
+            }
+        }
+        else
+        {
+            firstChild_ = grandFirst;
+            lastChild_ = grandLast;
+        }
+        if (firstChild_)
+            firstChild_->prev_ = nullptr;
+        delete child;
     }
+    firstChild_ = lastChild_ = nullptr;
+    childCount_ = 0;
 }
 
-void XMLElement::CopyFrom(const XMLElement& other)
+void XMLElement::ClearAttributes()
 {
+    Detail::Free(attrs_);
+    attrs_ = nullptr;
+    attrBytes_ = 0;
+    attrCount_ = 0;
+}
+
+void XMLElement::AssignAttributes(const char* data, std::uint32_t size, std::uint32_t count,
+                                  Detail::SlabArena* arena)
+{
+    char* block = nullptr;
+    if (count > 0)
+    {
+        block = static_cast<char*>(arena ? arena->Allocate(size) : Detail::HeapAllocate(size));
+        std::memcpy(block, data, size);
+    }
+    Detail::Free(attrs_);
+    attrs_ = block;
+    attrBytes_ = count > 0 ? size : 0;
+    attrCount_ = count;
+}
+
+void XMLElement::CopyOwnFields(const XMLElement& other)
+{
+    name_ = other.name_;
     content_ = other.content_;
     cdata_ = other.cdata_;
-    attributes_ = other.attributes_;
-    name_ = other.name_;
+    AssignAttributes(other.attrs_, other.attrBytes_, other.attrCount_, nullptr);
 }
 
 XMLElement::XMLElement(const XMLElement& other)
 {
     std::unique_ptr<XMLElement> copy = other.Clone();
-    CopyFrom(*copy);
+    CopyOwnFields(*copy);
     copy->MoveChildrenTo(*this);
 }
 
@@ -172,7 +352,7 @@ XMLElement& XMLElement::operator=(const XMLElement& other)
     // keeps its own place in its tree.
     std::unique_ptr<XMLElement> copy = other.Clone();
     DeleteChildren();
-    CopyFrom(*copy);
+    CopyOwnFields(*copy);
     copy->MoveChildrenTo(*this);
     return *this;
 }
@@ -201,21 +381,21 @@ void XMLElement::SetCData(std::string_view text)
 
 bool XMLElement::HasAttribute(std::string_view name) const
 {
-    for (const Attribute& a : attributes_)
-        if (a.first == name)
+    for (const AttributeView a : Attributes())
+        if (a.name == name)
             return true;
     return false;
 }
 
 std::string XMLElement::GetAttribute(std::string_view name) const
 {
-    for (const Attribute& a : attributes_)
+    for (const AttributeView a : Attributes())
     {
-        if (a.first == name)
+        if (a.name == name)
         {
-            if (a.second.find('&') == std::string::npos)
-                return a.second;
-            return DecodeEntities(a.second);
+            if (a.value.find('&') == std::string_view::npos)
+                return std::string(a.value);
+            return DecodeEntities(a.value);
         }
     }
     return {};
@@ -223,57 +403,95 @@ std::string XMLElement::GetAttribute(std::string_view name) const
 
 void XMLElement::SetAttribute(std::string_view name, std::string_view value)
 {
-    std::string encoded = EncodeEntities(value);
-    for (Attribute& a : attributes_)
+    const std::string encoded = EncodeEntities(value);
+    std::size_t size = 0;
+    bool found = false;
+    for (const AttributeView a : Attributes())
     {
-        if (a.first == name)
-        {
-            a.second = std::move(encoded);
-            return;
-        }
+        const bool same = a.name == name;
+        found = found || same;
+        size += 8 + a.name.size() + (same ? encoded.size() : a.value.size());
     }
-    attributes_.emplace_back(std::string(name), std::move(encoded));
+    if (!found)
+        size += 8 + name.size() + encoded.size();
+    std::string block(size, '\0');
+    char* out = block.data();
+    for (const AttributeView a : Attributes())
+        out = PutRecord(out, a.name, a.name == name ? std::string_view(encoded) : a.value);
+    if (!found)
+        PutRecord(out, name, encoded);
+    AssignAttributes(block.data(), static_cast<std::uint32_t>(size), attrCount_ + (found ? 0 : 1), nullptr);
 }
 
-XMLElement* XMLElement::NextSibling() const
+XMLElement* XMLElement::GetChild(std::size_t index) const
 {
-    if (!parent_)
-        return nullptr;
-    const auto& siblings = parent_->children_;
-    std::size_t index = indexInParent_;
-    if (index >= siblings.size() || siblings[index].get() != this)
-    {
-        // Not where it was recorded (a copy that names a parent it is not in).
-        index = 0;
-        while (index < siblings.size() && siblings[index].get() != this)
-            ++index;
-    }
-    return index + 1 < siblings.size() ? siblings[index + 1].get() : nullptr;
+    XMLElement* e = firstChild_;
+    while (e && index-- > 0)
+        e = e->next_;
+    return e;
+}
+
+void XMLElement::AppendChild(XMLElement* child)
+{
+    child->parent_ = this;
+    child->prev_ = lastChild_;
+    child->next_ = nullptr;
+    if (lastChild_)
+        lastChild_->next_ = child;
+    else
+        firstChild_ = child;
+    lastChild_ = child;
+    ++childCount_;
 }
 
 void XMLElement::AddChild(XMLElement* child)
 {
-    AddChild(std::unique_ptr<XMLElement>(child));
+    if (!child || child->parent_)
+        return;
+    // An element cannot become a child of itself or of its own descendant.
+    for (const XMLElement* e = this; e; e = e->parent_)
+        if (e == child)
+            return;
+    AppendChild(child);
 }
 
 void XMLElement::AddChild(std::unique_ptr<XMLElement> child)
 {
     if (!child)
         return;
-    child->parent_ = this;
-    child->indexInParent_ = static_cast<std::uint32_t>(children_.size());
-    children_.push_back(std::move(child));
+    if (child->parent_)
+    {
+        child.release(); // its parent owns it already
+        return;
+    }
+    XMLElement* raw = child.get();
+    AddChild(raw);
+    if (raw->parent_ == this)
+        child.release();
 }
 
 void XMLElement::MoveChildrenTo(XMLElement& target)
 {
-    if (&target == this)
+    if (!firstChild_)
         return;
-    std::vector<std::unique_ptr<XMLElement>> moving;
-    moving.swap(children_);
-    target.children_.reserve(target.children_.size() + moving.size());
-    for (auto& c : moving)
-        target.AddChild(std::move(c));
+    for (const XMLElement* e = &target; e; e = e->parent_)
+        if (e == this)
+            return; // the target lies inside this element
+    for (XMLElement* c = firstChild_; c; c = c->next_)
+        c->parent_ = &target;
+    if (target.lastChild_)
+    {
+        target.lastChild_->next_ = firstChild_;
+        firstChild_->prev_ = target.lastChild_;
+    }
+    else
+    {
+        target.firstChild_ = firstChild_;
+    }
+    target.lastChild_ = lastChild_;
+    target.childCount_ += childCount_;
+    firstChild_ = lastChild_ = nullptr;
+    childCount_ = 0;
 }
 
 XMLElement* XMLElement::FindElement(std::string_view name)
@@ -283,36 +501,40 @@ XMLElement* XMLElement::FindElement(std::string_view name)
 
 const XMLElement* XMLElement::FindElement(std::string_view name) const
 {
-    std::vector<const XMLElement*> stack{this};
-    while (!stack.empty())
+    // Depth-first, in document order, along the links.
+    const XMLElement* e = this;
+    while (true)
     {
-        const XMLElement* e = stack.back();
-        stack.pop_back();
         if (e->name_ == name)
             return e;
-        for (auto it = e->children_.rbegin(); it != e->children_.rend(); ++it)
-            stack.push_back(it->get());
+        if (e->firstChild_)
+        {
+            e = e->firstChild_;
+            continue;
+        }
+        while (e != this && !e->next_)
+            e = e->parent_;
+        if (e == this)
+            return nullptr;
+        e = e->next_;
     }
-    return nullptr;
 }
 
 std::unique_ptr<XMLElement> XMLElement::Clone() const
 {
     auto root = std::make_unique<XMLElement>();
-    root->CopyFrom(*this);
+    root->CopyOwnFields(*this);
     std::vector<std::pair<const XMLElement*, XMLElement*>> stack{{this, root.get()}};
     while (!stack.empty())
     {
         auto [src, dst] = stack.back();
         stack.pop_back();
-        dst->children_.reserve(src->children_.size());
-        for (const auto& c : src->children_)
+        for (const XMLElement* c = src->firstChild_; c; c = c->next_)
         {
-            auto copy = std::make_unique<XMLElement>();
-            copy->CopyFrom(*c);
-            XMLElement* raw = copy.get();
-            dst->AddChild(std::move(copy));
-            stack.emplace_back(c.get(), raw);
+            auto* copy = new XMLElement();
+            copy->CopyOwnFields(*c);
+            dst->AppendChild(copy);
+            stack.emplace_back(c, copy);
         }
     }
     return root;

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 build_pkgs=(cmake ninja-build g++ pkg-config ccache libsdl2-dev)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev libstb-dev imagemagick xvfb xauth)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev libstb-dev imagemagick libpugixml-dev xvfb xauth)
 fuzz_pkgs=(clang libclang-rt-14-dev)
 
 groups=("$@")

@@ -55,8 +55,8 @@ TEST(Xml, AttributeSpacingAndDuplicates)
     ASSERT_TRUE(ParseExact(doc, "<A x='1'  y='2' x='3' w='a b'></A>"));
     const XMLElement* a = doc.FindElement("A");
     ASSERT_NE(a, nullptr);
-    ASSERT_EQ(a->GetAttributes().size(), 3u);
-    EXPECT_EQ(a->GetAttributes()[0].first, "x");
+    ASSERT_EQ(a->GetAttributeCount(), 3u);
+    EXPECT_EQ((*a->Attributes().begin()).name, "x");
     EXPECT_EQ(a->GetAttribute("x"), "3") << "a repeated name keeps its place and takes the last value";
     EXPECT_EQ(a->GetAttribute("y"), "2");
     EXPECT_EQ(a->GetAttribute("w"), "a b");
@@ -69,7 +69,7 @@ TEST(Xml, AttributeSpacingAndDuplicates)
     for (int i = 0; i < 40; ++i)
         many += " k" + std::to_string(i % 20) + "='" + std::to_string(i) + "'";
     ASSERT_TRUE(ParseExact(doc, many + "></A>"));
-    ASSERT_EQ(doc.FindElement("A")->GetAttributes().size(), 20u);
+    ASSERT_EQ(doc.FindElement("A")->GetAttributeCount(), 20u);
     EXPECT_EQ(doc.FindElement("A")->GetAttribute("k3"), "23");
 }
 
@@ -83,7 +83,7 @@ TEST(Xml, Entities)
     const XMLElement* a = doc.FindElement("A");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->GetAttribute("v"), "&lt;");
-    EXPECT_EQ(a->GetAttributes()[0].second, "&amp;lt;") << "values are stored encoded";
+    EXPECT_EQ((*a->Attributes().begin()).value, "&amp;lt;") << "values are stored encoded";
     EXPECT_EQ(a->GetAttribute("w"), "&");
     EXPECT_EQ(a->GetAttribute("g"), ">");
     EXPECT_EQ(a->GetAttribute("q"), "\"'<");
@@ -255,11 +255,11 @@ TEST(Xml, ElementEditingAndCopies)
 {
     XMLElement a("A");
     a.SetAttribute("k", "<&>");
-    EXPECT_EQ(a.GetAttributes()[0].second, "&lt;&amp;&gt;");
+    EXPECT_EQ((*a.Attributes().begin()).value, "&lt;&amp;&gt;");
     EXPECT_EQ(a.GetAttribute("k"), "<&>");
     a.SetAttribute("k", "v");
     a.SetAttribute("j", "");
-    ASSERT_EQ(a.GetAttributes().size(), 2u);
+    ASSERT_EQ(a.GetAttributeCount(), 2u);
     EXPECT_EQ(a.GetAttribute("k"), "v");
     EXPECT_TRUE(a.HasAttribute("j"));
     EXPECT_FALSE(a.HasAttribute("J"));
