@@ -52,25 +52,37 @@ Bytes OursAsRgba(const ImageData& image)
 class TgaCrossCheck : public testing::Test
 {
 protected:
-    void SetUp() override
+    // The source pictures are made once for the suite: a small one with an
+    // alpha ramp and a larger noisy one, whose run-length data spans several reads.
+    static void SetUpTestSuite()
     {
         convert_ = FindConvert();
         if (convert_.empty())
+            return;
+        dir_ = new TempDir;
+        Shell(convert_ + " -size 13x7 gradient:'#ff0000'-'#0000ff' -alpha set -channel A -fx 'i/w' +channel " +
+              dir_->File("small.png"));
+        Shell(convert_ + " -seed 7 -size 181x150 plasma:fractal \\( -size 181x150 gradient: \\) -alpha off "
+                         "-compose CopyOpacity -composite " +
+              dir_->File("large.png"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override
+    {
+        if (convert_.empty())
             GTEST_SKIP() << "ImageMagick is not installed";
-        // A small picture with an alpha ramp and a larger noisy one, whose
-        // run-length data spans several reads.
-        ASSERT_TRUE(Shell(convert_ + " -size 13x7 gradient:'#ff0000'-'#0000ff' -alpha set -channel A -fx 'i/w' "
-                                   "+channel " +
-                        dir_.File("small.png")));
-        ASSERT_TRUE(Shell(convert_ + " -seed 7 -size 181x150 plasma:fractal -alpha set -channel A -fx 'j/h' "
-                                   "+channel " +
-                        dir_.File("large.png")));
+        ASSERT_TRUE(std::filesystem::exists(dir_->File("small.png")));
+        ASSERT_TRUE(std::filesystem::exists(dir_->File("large.png")));
     }
 
     void Check(const std::string& source, const std::string& options, int expectedFormat)
     {
-        const std::string file = dir_.File("check.tga");
-        ASSERT_TRUE(Shell(convert_ + " " + dir_.File(source) + " " + options + " " + file));
+        const std::string file = dir_->File("check.tga");
+        ASSERT_TRUE(Shell(convert_ + " " + dir_->File(source) + " " + options + " " + file));
         auto image = GetImageFormatManager().FindFormat("TGA Image")->Load(file.c_str());
         ASSERT_TRUE(image);
         EXPECT_EQ(image->Format(), expectedFormat);
@@ -78,7 +90,7 @@ protected:
 
         // ImageMagick keeps TGA rows in file order and records the orientation
         // beside them; -auto-orient applies it before the raw export.
-        const std::string raw = dir_.File("check.rgba");
+        const std::string raw = dir_->File("check.rgba");
         ASSERT_TRUE(Shell(convert_ + " " + file + " -auto-orient -depth 8 rgba:" + raw));
         EXPECT_EQ(ours, ReadFile(raw)) << "against ImageMagick";
         int w = 0, h = 0, n = 0;
@@ -90,8 +102,8 @@ protected:
         stbi_image_free(pixels);
     }
 
-    TempDir dir_;
-    std::string convert_;
+    static inline TempDir* dir_ = nullptr;
+    static inline std::string convert_;
 };
 
 TEST_F(TgaCrossCheck, TrueColour)
@@ -130,7 +142,7 @@ TEST_F(TgaCrossCheck, SixteenBitFilesWeWrite)
             image.PixelAddress(x, y)[0] = static_cast<std::uint8_t>(v);
             image.PixelAddress(x, y)[1] = static_cast<std::uint8_t>(v >> 8);
         }
-    const std::string file = dir_.File("ours16.tga");
+    const std::string file = dir_->File("ours16.tga");
     ASSERT_TRUE(GetImageFormatManager().FindFormat("TGA Image")->Save(file.c_str(), &image));
     auto back = GetImageFormatManager().FindFormat("TGA Image")->Load(file.c_str());
     ASSERT_TRUE(back);
@@ -141,7 +153,7 @@ TEST_F(TgaCrossCheck, SixteenBitFilesWeWrite)
     EXPECT_EQ(ours, Bytes(pixels, pixels + std::size_t(w) * h * 4)) << "against stb_image";
     stbi_image_free(pixels);
     // ImageMagick scales 5-bit channels with rounding; allow one step.
-    const std::string raw = dir_.File("ours16.rgba");
+    const std::string raw = dir_->File("ours16.rgba");
     ASSERT_TRUE(Shell(convert_ + " " + file + " -auto-orient -depth 8 rgba:" + raw));
     const Bytes theirs = ReadFile(raw);
     ASSERT_EQ(theirs.size(), ours.size());
