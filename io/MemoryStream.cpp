@@ -18,7 +18,7 @@ void MemoryStream::Close()
 {
     source_ = nullptr;
     size_ = 0;
-    position_ = 0;
+    cursor_ = end_ = nullptr;
     mode_ = 0;
     open_ = false;
     outside_ = nullptr;
@@ -37,19 +37,19 @@ std::uint32_t MemoryStream::Read(void* dst, std::uint32_t count)
         eof_ = true;
         return 0;
     }
-    const std::uint32_t left = size_ - position_;
+    const auto left = static_cast<std::uint32_t>(end_ - cursor_);
     if (count <= left)
     {
         if (count > 0)
-            std::memcpy(dst, source_ + position_, count);
-        position_ += count;
+            std::memcpy(dst, cursor_, count);
+        cursor_ += count;
         eof_ = false;
         return count;
     }
     eof_ = true;
     if (left > 0)
-        std::memcpy(dst, source_ + position_, left);
-    position_ = size_;
+        std::memcpy(dst, cursor_, left);
+    cursor_ = end_;
     return left;
 }
 
@@ -72,30 +72,31 @@ std::int32_t MemoryStream::Seek(std::int64_t offset, int origin)
     switch (origin)
     {
     case kSeekBegin: target = offset; break;
-    case kSeekCurrent: target = static_cast<std::int64_t>(position_) + offset; break;
+    case kSeekCurrent: target = (cursor_ - source_) + offset; break;
     case kSeekEnd: target = static_cast<std::int64_t>(size_) - offset; break;
     default: return -1;
     }
     if (target < 0 || target > size_)
         return -1;
-    position_ = static_cast<std::uint32_t>(target);
-    return static_cast<std::int32_t>(position_);
+    cursor_ = source_ + target;
+    return static_cast<std::int32_t>(target);
 }
 
 std::int64_t MemoryStream::Tell() const
 {
     if (mode_ == kModeWrite && open_)
         return GetBuffer().Length();
-    return source_ ? static_cast<std::int64_t>(position_) : -1;
+    return source_ ? cursor_ - source_ : -1;
 }
 
-std::int64_t MemoryStream::Remaining() const { return source_ && open_ ? size_ - position_ : 0; }
+std::int64_t MemoryStream::Remaining() const { return end_ - cursor_; }
 
 bool MemoryStream::OpenForReading(const std::uint8_t* data, std::uint32_t size, int mode)
 {
     source_ = data;
     size_ = size;
-    position_ = 0;
+    cursor_ = data;
+    end_ = data + size;
     mode_ = mode;
     outside_ = nullptr;
     open_ = true;
@@ -113,7 +114,7 @@ bool MemoryStream::Open(ByteBuffer* buffer, int mode)
         return false;
     outside_ = buffer;
     size_ = 0;
-    position_ = 0;
+    cursor_ = end_ = nullptr;
     mode_ = mode;
     open_ = true;
     eof_ = false;
@@ -142,7 +143,7 @@ bool MemoryStream::Open(const void* data, std::uint32_t size, int mode)
     own_.Clear();
     outside_ = nullptr;
     size_ = 0;
-    position_ = 0;
+    cursor_ = end_ = nullptr;
     mode_ = mode;
     open_ = true;
     eof_ = false;

@@ -2,6 +2,7 @@
 // A stream over memory. Mode 1 (and 5) reads a caller's block, which must
 // outlive the stream; mode 2 appends every write to a byte buffer, the
 // stream's own or one the caller hands in.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -25,45 +26,18 @@ public:
     // Bytes in the source block, or bytes written so far.
     std::int64_t GetSize() const override;
 
-    // The typed reads take a direct path while the value lies inside the
-    // block; everything else goes through Read.
-    std::uint8_t ReadByte() final
-    {
-        std::uint8_t v;
-        return Direct(v) ? v : IIOStream::ReadByte();
-    }
-    std::uint16_t ReadWord() final
-    {
-        std::uint16_t v;
-        return Direct(v) ? v : IIOStream::ReadWord();
-    }
-    std::int32_t ReadInt() final
-    {
-        std::int32_t v;
-        return Direct(v) ? v : IIOStream::ReadInt();
-    }
-    std::int64_t ReadInt64() final
-    {
-        std::int64_t v;
-        return Direct(v) ? v : IIOStream::ReadInt64();
-    }
-    std::uint32_t ReadUInt() final
-    {
-        std::uint32_t v;
-        return Direct(v) ? v : IIOStream::ReadUInt();
-    }
-    std::int32_t ReadLong() final
-    {
-        std::int32_t v;
-        return Direct(v) ? v : IIOStream::ReadLong();
-    }
-    float ReadFloat() final
-    {
-        float v;
-        return Direct(v) ? v : IIOStream::ReadFloat();
-    }
+    // The typed reads copy straight from the block. They behave exactly as
+    // the interface's forms over Read below (which is final for that reason)
+    // but inline into the reader's loop with no call.
+    std::uint8_t ReadByte() final { return Take<std::uint8_t>(); }
+    std::uint16_t ReadWord() final { return Take<std::uint16_t>(); }
+    std::int32_t ReadInt() final { return Take<std::int32_t>(); }
+    std::int64_t ReadInt64() final { return Take<std::int64_t>(); }
+    std::uint32_t ReadUInt() final { return Take<std::uint32_t>(); }
+    std::int32_t ReadLong() final { return Take<std::int32_t>(); }
+    float ReadFloat() final { return Take<float>(); }
 
-    std::uint32_t Read(void* dst, std::uint32_t count) override;
+    std::uint32_t Read(void* dst, std::uint32_t count) final;
     // Appends in write mode and answers count; 0 in any other mode.
     std::uint32_t Write(const void* src, std::uint32_t count) override;
     // The new position, or -1 (no source, or outside 0..size). From the end
@@ -88,23 +62,34 @@ public:
     const ByteBuffer& GetBuffer() const { return outside_ ? *outside_ : own_; }
 
 private:
-    // Takes a value straight from the block when all its bytes are there.
+    // Read(&value, sizeof(T)) and the value if all of it arrived, else 0.
     template <class T>
-    bool Direct(T& value)
+    T Take()
     {
-        if (!source_ || !open_ || size_ - position_ < sizeof(T))
-            return false;
-        std::memcpy(&value, source_ + position_, sizeof(T));
-        position_ += sizeof(T);
-        eof_ = false;
-        return true;
+        if (static_cast<std::size_t>(end_ - cursor_) < sizeof(T)) [[unlikely]]
+        {
+            // What is left is consumed without making a value.
+            cursor_ = end_;
+            eof_ = true;
+            return T{};
+        }
+        T value;
+        std::memcpy(&value, cursor_, sizeof(T));
+        cursor_ += sizeof(T);
+        if (eof_) [[unlikely]] // a test, not a store, on the common path
+            eof_ = false;
+        return value;
     }
 
     bool OpenForReading(const std::uint8_t* data, std::uint32_t size, int mode);
 
     const std::uint8_t* source_ = nullptr;
     std::uint32_t size_ = 0;
-    std::uint32_t position_ = 0;
+    // The reading position as a pointer into the source, and the source's
+    // end. Both are null unless a source is open, so the direct path needs
+    // one comparison.
+    const std::uint8_t* cursor_ = nullptr;
+    const std::uint8_t* end_ = nullptr;
     ByteBuffer own_;
     ByteBuffer* outside_ = nullptr;
 };
