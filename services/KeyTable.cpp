@@ -98,7 +98,7 @@ bool KeyTable::Load(IO::IIOStream& stream)
     languageCount = Fit(stream, languageCount, 4 + 8 * static_cast<std::int64_t>(keyCount));
 
     bool complete = true;
-    for (std::int32_t l = 0; l < languageCount && complete; ++l)
+    for (std::int32_t l = 0; l < languageCount; ++l)
     {
         if (AtEnd(stream))
         {
@@ -108,6 +108,9 @@ bool KeyTable::Load(IO::IIOStream& stream)
         Rows& rows = languages_[stream.ReadInt()];
         if (stream.Remaining() >= 0) // the count was checked against the bytes left
             rows.reserve(rows.size() + static_cast<std::size_t>(keyCount));
+        // Saved files list the keys in ascending order in every language:
+        // the cursor follows them, so each key costs no search.
+        auto cursor = keys_.begin();
         for (std::int32_t k = 0; k < keyCount; ++k)
         {
             if (AtEnd(stream))
@@ -117,7 +120,11 @@ bool KeyTable::Load(IO::IIOStream& stream)
             }
             std::string key = stream.ReadString();
             rows.push_back(stream.ReadString());
-            keys_[std::move(key)] = rows.size() - 1;
+            const std::size_t row = rows.size() - 1;
+            if (cursor != keys_.end() && cursor->first == key)
+                (cursor++)->second = row;
+            else
+                cursor = std::next(keys_.insert_or_assign(cursor, std::move(key), row));
         }
     }
     if (!languages_.empty())
