@@ -296,8 +296,8 @@ void DecodeRle4(AbstractImageFileFormat::Reader& in, ImageData& image, bool topD
     }
 }
 
-// Uncompressed rows straight from the stream into the image; a file that ends
-// early leaves the missing rows at 0.
+// Uncompressed rows straight from the stream into the image; should the
+// stream end early after all, the missing rows stay 0.
 void ReadRows(IO::IIOStream& stream, ImageData& image, int bits, bool topDown, bool narrowGreen)
 {
     const auto rowBytes = static_cast<std::uint32_t>(image.RowSize());
@@ -362,33 +362,29 @@ std::unique_ptr<ImageSet> CFormatBMP::LoadSetFrom(IO::IIOStream& stream, const c
     }
     const bool topDown = height < 0;
     const int rows = topDown ? -height : height;
-
-    auto image = std::make_unique<ImageData>();
-    if (!image->CreateData(width, rows, format))
+    if (!ImageData::FitsLimit(width, rows, format))
     {
         LogError("CFormatBMP::Load %s: size %d x %d not supported", label, width, rows);
         return nullptr;
     }
 
+    // Indexed pixels: colorsUsed entries (0: the depth's full table); those the
+    // format's palette cannot hold are skipped, so the pixels are still found
+    // right behind the table.
+    std::uint8_t table[256 * 4];
+    std::int64_t kept = 0;
     bool narrowGreen = false;
     if (bits <= 8)
     {
-        // colorsUsed entries (0: the depth's full table); those the format's
-        // palette cannot hold are skipped, so the pixels are still found
-        // right behind the table.
         const std::int64_t tableSize = std::int64_t(1) << bits;
         const std::int64_t entries = colorsUsed == 0 ? tableSize : colorsUsed;
-        const std::int64_t kept = std::min(entries, tableSize);
-        std::uint8_t table[256 * 4];
+        kept = std::min(entries, tableSize);
         if (!ReadExact(stream, table, static_cast<std::size_t>(kept * 4)) || !Discard(stream, (entries - kept) * 4))
         {
             LogError("CFormatBMP::Load %s: colour table of %lld entries cut short", label,
                      static_cast<long long>(entries));
             return nullptr;
         }
-        Palette& palette = image->GetPalette();
-        for (int i = 0; i < kept; ++i)
-            palette.SetColor(i, table[4 * i + 2], table[4 * i + 1], table[4 * i]);
     }
     else if ((bits == 16 || bits == 32) && compression == kCompressBitFields)
     {
@@ -403,15 +399,39 @@ std::unique_ptr<ImageSet> CFormatBMP::LoadSetFrom(IO::IIOStream& stream, const c
         narrowGreen = bits == 16 && UInt(masks) == 0xF800;
     }
 
-    if (bits == 8 && compression == kCompressRle8)
+    // The pixel data must be able to fill the picture before it is allocated:
+    // uncompressed rows all there (the last row's padding aside), run-length
+    // data at least a byte for every 256 pixels, more than a run can draw.
+    const bool rle8 = bits == 8 && compression == kCompressRle8;
+    const bool rle4 = bits == 4 && compression == kCompressRle4;
+    const std::int64_t left = BytesLeft(stream);
+    const std::int64_t needed = rle8 || rle4 ? std::int64_t(width) * rows / 256
+                                             : StoredRowSize(width, bits) * (rows - 1) +
+                                                   ImageData::RowSizeOf(format, width);
+    if (left >= 0 && left < needed)
     {
-        Reader in(stream);
-        DecodeRle8(in, *image, topDown);
+        LogError("CFormatBMP::Load %s: %lld bytes of pixel data for %d x %d pixels", label,
+                 static_cast<long long>(left), width, rows);
+        return nullptr;
     }
-    else if (bits == 4 && compression == kCompressRle4)
+
+    auto image = std::make_unique<ImageData>();
+    if (!image->CreateData(width, rows, format))
+    {
+        LogError("CFormatBMP::Load %s: size %d x %d not supported", label, width, rows);
+        return nullptr;
+    }
+    Palette& palette = image->GetPalette();
+    for (int i = 0; i < kept; ++i)
+        palette.SetColor(i, table[4 * i + 2], table[4 * i + 1], table[4 * i]);
+
+    if (rle8 || rle4)
     {
         Reader in(stream);
-        DecodeRle4(in, *image, topDown);
+        if (rle8)
+            DecodeRle8(in, *image, topDown);
+        else
+            DecodeRle4(in, *image, topDown);
     }
     else
         ReadRows(stream, *image, bits, topDown, narrowGreen);

@@ -39,8 +39,8 @@ void PutWord(std::uint8_t* p, std::uint32_t v)
 }
 
 // Decodes one scan line of line.size() bytes. A run that passes the line's
-// end is cut there. False when the data ended first; the rest of the line is
-// then 0.
+// end is cut there. False when the data ended first (a file cut short after
+// all); the rest of the line is then 0.
 bool DecodeLine(AbstractImageFileFormat::Reader& in, std::vector<std::uint8_t>& line)
 {
     std::uint8_t* out = line.data();
@@ -157,10 +157,31 @@ std::unique_ptr<ImageSet> CFormatPCX::LoadSetFrom(IO::IIOStream& stream, const c
         LogError("CFormatPCX::Load %s: %d planes not supported", label, planes);
         return nullptr;
     }
+    if (bytesPerLine == 0)
+    {
+        LogError("CFormatPCX::Load %s: no bytes per line", label);
+        return nullptr;
+    }
     const int width = xMax - xMin + 1;
     const int height = yMax - yMin + 1;
+    const int format = planes == 3 ? PF_R8G8B8 : PF_INDEX8;
+    if (!ImageData::FitsLimit(width, height, format))
+    {
+        LogError("CFormatPCX::Load %s: size %d x %d not supported", label, width, height);
+        return nullptr;
+    }
+    // Before allocating: the file must hold at least the shortest encoding of
+    // its scan lines, one run of two bytes for every 63 bytes.
+    const std::int64_t lineBytes = std::int64_t(planes) * bytesPerLine;
+    const std::int64_t needed = height * 2 * ((lineBytes + kMaxRun - 1) / kMaxRun);
+    if (left >= 0 && left - kHeaderSize < needed)
+    {
+        LogError("CFormatPCX::Load %s: %lld bytes of pixel data for %d scan lines of %lld bytes", label,
+                 static_cast<long long>(left - kHeaderSize), height, static_cast<long long>(lineBytes));
+        return nullptr;
+    }
     auto image = std::make_unique<ImageData>();
-    if (!image->CreateData(width, height, planes == 3 ? PF_R8G8B8 : PF_INDEX8))
+    if (!image->CreateData(width, height, format))
     {
         LogError("CFormatPCX::Load %s: size %d x %d not supported", label, width, height);
         return nullptr;
@@ -176,7 +197,10 @@ std::unique_ptr<ImageSet> CFormatPCX::LoadSetFrom(IO::IIOStream& stream, const c
         const bool whole = DecodeLine(in, line);
         std::uint8_t* row = image->RowAddress(y);
         if (planes == 1)
-            std::memcpy(row, line.data(), static_cast<std::size_t>(stored));
+        {
+            if (stored > 0)
+                std::memcpy(row, line.data(), static_cast<std::size_t>(stored));
+        }
         else
         {
             const std::uint8_t* red = line.data();
