@@ -1,0 +1,74 @@
+#pragma once
+// The body the image codec fuzz targets share: arbitrary bytes are loaded
+// through a memory stream by one codec; whatever loads must be saved by the
+// same codec and read back unchanged (small images only, to keep each input
+// fast).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "image/IAbstractFormat.h"
+#include "image/ImageData.h"
+#include "image/ImageFormatManager.h"
+#include "io/ByteBuffer.h"
+#include "io/MemoryStream.h"
+#include "services/Log.h"
+
+namespace FuzzImage
+{
+
+inline void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+inline bool SameImage(const Zubo::Graphic::ImageData& a, const Zubo::Graphic::ImageData& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.Format() != b.Format() ||
+        !(a.GetPalette() == b.GetPalette()))
+        return false;
+    for (int y = 0; y < a.Height(); ++y)
+        if (std::memcmp(a.RowAddress(y), b.RowAddress(y), static_cast<std::size_t>(a.RowSize())) != 0)
+            return false;
+    return true;
+}
+
+inline int Run(const char* description, const char* name, const std::uint8_t* data, std::size_t size)
+{
+    using namespace Zubo::Graphic;
+    static IAbstractFormat* codec = [description] {
+        Zubo::SetLogMask(0);
+        return GetImageFormatManager().FindFormat(description);
+    }();
+    Check(codec != nullptr);
+
+    static const std::uint8_t nothing = 0;
+    Zubo::IO::MemoryStream in;
+    in.Open(size > 0 ? data : &nothing, static_cast<std::uint32_t>(size), Zubo::IO::kModeRead);
+    const std::unique_ptr<ImageData> image = codec->LoadFrom(in, name);
+    if (!image)
+        return 0;
+    Check(!image->IsEmpty() && image->Width() >= 1 && image->Height() >= 1);
+    Check(ImageData::FitsLimit(image->Width(), image->Height(), image->Format(), image->Pitch()));
+    if (std::int64_t(image->Pitch()) * image->Height() > (1 << 20) || !codec->CanSave(image.get()))
+        return 0;
+
+    // Room for the largest file either codec writes for it, so the buffer
+    // never grows while the rows go out.
+    Zubo::IO::ByteBuffer saved;
+    saved.Reserve(static_cast<std::uint32_t>(2 * image->Pitch() * image->Height() + 4 * image->Height() + 2048));
+    Zubo::IO::MemoryStream out;
+    out.Open(&saved, Zubo::IO::kModeWrite);
+    Check(codec->SaveTo(out, image.get()));
+    out.Close();
+    Zubo::IO::MemoryStream again;
+    again.Open(saved, Zubo::IO::kModeRead);
+    const std::unique_ptr<ImageData> reloaded = codec->LoadFrom(again, name);
+    Check(reloaded != nullptr && SameImage(*image, *reloaded));
+    return 0;
+}
+
+} // namespace FuzzImage
