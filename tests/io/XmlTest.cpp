@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "io/IIOStream.h"
+#include "io/MemoryStream.h"
 #include "io/XMLDocument.h"
 #include "io/XMLElement.h"
 #include "support/LogCapture.h"
@@ -150,9 +153,12 @@ TEST(Xml, FailuresAreLoggedWithTheirMessages)
 {
     struct Case
     {
-        const char* input;
+        std::string input;
         std::vector<std::string> messages;
     };
+    std::string unterminated;
+    for (int i = 0; i < 3000; ++i)
+        unterminated += "<!]>";
     const std::vector<Case> cases = {
         {"<A></B>", {"mismatching closed tag! (A != B)", "Error parsing tag (/B)"}},
         {"<A>", {"Missing closing tag for A"}},
@@ -176,10 +182,12 @@ TEST(Xml, FailuresAreLoggedWithTheirMessages)
         {"<A><B x='1' ", {"Missing closing tag for A"}},
         // Tag text goes to the log as data, never as a format.
         {"<A></%s%n%s>", {"mismatching closed tag! (A != %s%n%s)"}},
+        // Each of these declarations would scan to the end of the input.
+        {unterminated, {"too many unterminated declarations"}},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.input);
+        SCOPED_TRACE(c.input.substr(0, 40));
         TestSupport::LogCapture log;
         XMLDocument doc;
         EXPECT_FALSE(ParseExact(doc, c.input));
@@ -342,12 +350,21 @@ protected:
     std::filesystem::path old_;
 };
 
-TEST_F(XmlFiles, LoadFileAndMissingFile)
+TEST_F(XmlFiles, LoadFromFilesAndStreams)
 {
     Write("plain.xml", "<A v='1'></A>");
     XMLDocument doc;
     EXPECT_TRUE(doc.LoadFile("plain.xml"));
     EXPECT_EQ(doc.FindElement("A")->GetAttribute("v"), "1");
+
+    const std::string text = "<B w='2'></B>";
+    Zubo::IO::MemoryStream stream;
+    ASSERT_TRUE(stream.Open(text.data(), static_cast<std::uint32_t>(text.size()), Zubo::IO::kModeRead));
+    EXPECT_TRUE(doc.Load(stream));
+    EXPECT_EQ(doc.FindElement("A"), nullptr) << "every load starts afresh";
+    EXPECT_EQ(doc.FindElement("B")->GetAttribute("w"), "2");
+    EXPECT_FALSE(stream.IsOpen()) << "the stream is closed after reading";
+    EXPECT_FALSE(doc.Load(stream)) << "a closed stream fails";
 
     TestSupport::LogCapture log;
     EXPECT_FALSE(doc.LoadFile("missing.xml"));
