@@ -207,7 +207,9 @@ TEST(GameStateStack, UpdateHandsCoveredStatesZeroUnlessTheyRunWhenCovered)
         Stack s;
         for (std::size_t i = 0; i < c.stack.size(); ++i)
         {
-            RecordingState* state = s.Push("S" + std::to_string(i));
+            std::string name = "S";
+            name += std::to_string(i); // (GCC 12 warns falsely about "S" + to_string at -O2)
+            RecordingState* state = s.Push(name);
             state->SetCovers(c.stack[i].covers);
             state->SetPassThrough(c.stack[i].passThrough);
             state->SetRunWhenCovered(c.stack[i].runWhenCovered);
