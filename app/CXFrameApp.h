@@ -1,0 +1,175 @@
+#pragma once
+// The application object: start-up (InitInstance, InitDevices with the
+// renderer fallback chain), the main loop with its fixed ticks, the window
+// procedure, the console, frame drawing and the shutdown sequence. A game
+// derives from it, fills the window description in Configure and does its
+// own start-up in OnInit; one object of that class lives for the whole
+// process and is found as the service "Application".
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Console.h"
+#include "app/Framework.h"
+#include "app/GameStateManager.h"
+#include "app/SoftwarePicture.h"
+#include "app/StateEvents.h"
+#include "app/XRenderer.h"
+#include "services/DebugService.h"
+#include "services/EventQueue.h"
+
+namespace Zubo::Gamebase
+{
+
+class XFont;
+
+class CXFrameApp : public Console,
+                   public EventListener<tXFrameEvent>,
+                   public IGlobalEventListener,
+                   public Framework
+{
+public:
+    // The double nearest to the single-precision 0.05.
+    static constexpr double kTickLength = static_cast<double>(0.05f);
+    static constexpr int kMaxTicksPerFrame = 25;
+    // A frame longer than this (debugger, window drag) counts as 0.
+    static constexpr float kMaxFrameDelta = 10.0f;
+    // The console's lines start this far above the bottom of the display.
+    static constexpr int kConsoleBottomGap = 30;
+
+    // Registers "GlobalRegistry", "GlobalQueue", "ImageLoader", "Logger" and
+    // "WindowFrame", and listens to the event queue.
+    CXFrameApp();
+    ~CXFrameApp() override;
+
+    // A console line (frame event 6): "quit", key=value, "SwitchRenderer "
+    // and any line containing "set".
+    virtual void Execute(const std::string& line);
+    // A console line no command matched; nothing here.
+    virtual void OnConsoleCommand(const std::string& /*line*/) {}
+    // The game's start-up; it loads the devices (InitDevices) and pushes
+    // the first state. False ends start-up: everything is unloaded, Run gives 1.
+    virtual bool OnInit() { return true; }
+    // The window is being destroyed.
+    virtual void OnDestroy() {}
+    // Draws one frame's contents between BeginScene and EndScene.
+    virtual void Display(XRenderer& renderer);
+    // Once per frame with the frame time (0 while the console is open).
+    virtual void OnFrame(float seconds) = 0;
+    // Once per fixed step, after the active state's Tick.
+    virtual void OnTick() {}
+    virtual Platform::LResult WindowProc(Platform::IWindow* window, Platform::Msg msg, Platform::WParam wParam,
+                                         Platform::LParam lParam);
+    virtual void MainLoop();
+
+    // Start-up, main loop and the unloading after it; the process's exit
+    // status: 1 when start-up failed, else the exit code ("App.ShutDown"'s
+    // number, 0 for a closed window or "quit").
+    int Run() override;
+    bool InitDevices() override;
+    void UnloadDevices() override;
+    bool LoadRenderer(const std::string& module) override;
+    void DeactivateStates() override;
+    void ActivateStates() override;
+
+    // 0 when started, 1 when the application's OnInit failed.
+    int InitInstance();
+    // One pass of the main loop; false once the pump has ended (Quit, or it
+    // can deliver nothing more).
+    bool FramePass();
+
+    void ToggleFullscreen();
+    // Fullscreen renderer: its display mode; windowed: the client size,
+    // centred. The display size is stored either way.
+    void ApplyWindowSize(int width, int height, int bitsPerPixel);
+
+    // F11: opens or closes the console.
+    void ToggleConsole();
+    // Loads and initialises module as the renderer, as InitDevices does; a
+    // name that is not a bare file name tries the default renderers instead.
+    // When nothing works the previous renderer comes back. True when the
+    // new renderer runs.
+    bool SwitchRenderer(const std::string& module);
+
+    // Draws one frame with the renderer (nothing without one or when
+    // BeginScene fails); true when a frame was drawn.
+    bool DrawFrame();
+
+    GUIGameStateManager<XRenderer>& States() { return states_; }
+    StateEvents& GetStateEvents() { return stateEvents_; }
+    DebugService& Debug() { return debug_; }
+    bool IsActive() const { return active_; }
+    bool IsQuitting() const { return quit_; }
+    // Ends the main loop after the current pass with exit code code.
+    void Quit(int code);
+
+    // Runs frames passes of the main loop while active, then quits with 0
+    // (0: no limit).
+    void SetFrameLimit(int frames) { frameLimit_ = frames; }
+    int FramesRun() const { return framesRun_; }
+
+    // Where F3 screenshots go ("": the program folder).
+    void SetScreenshotFolder(std::string folder) { screenshotFolder_ = std::move(folder); }
+    // The next "shot<n>.tga" in folder that does not exist yet, counting on
+    // from counter (which is advanced to n); "" when the numbers run out.
+    static std::string NextScreenshotPath(const std::string& folder, int& counter);
+
+    // IGlobalEventListener: the App.* state requests and "App.ShutDown".
+    void OnEvent(const NamedEvent& event) override;
+    // The application's own frame events; false, so other listeners hear them too.
+    bool OnEvent(const tXFrameEvent& event) override;
+
+protected:
+    // Seams filled by the assets and GUI work. Each is called from exactly
+    // one place.
+    // Inside window creation, right after the window exists: reading the
+    // asset project and making the engine's own assets.
+    virtual void LoadAssets() {}
+    // Once the assets are loaded (and again from the game's start-up): the
+    // text table, GUI definitions and tile animations.
+    virtual void SetupLoadedAssets() {}
+    // Shutdown and failed start-up: the asset loader lets its assets go.
+    virtual void UnloadAssets() {}
+    // Every frame: tile animations advance by milliseconds.
+    virtual void AdvanceAnimations(float /*milliseconds*/) {}
+
+private:
+    void CreateMainWindow();
+    void DrawLoadingScreen();
+    void DrawConsole(XRenderer& renderer);
+    void ShowConsolePicture();
+    void PaintWithoutRenderer();
+    void Shutdown();
+    bool InitializeRenderer();
+    bool TryRenderer(const std::string& module);
+    void TakeScreenshot();
+    void OnEnvironmentEvent(int kind, const char* name, const char* message, IService* service);
+    Platform::LResult OnCopyData(Platform::LParam lParam);
+    void OnChar(Platform::WParam code);
+
+    GUIGameStateManager<XRenderer> states_;
+    StateEvents stateEvents_; // after the manager: it refers to it
+    DebugService debug_;
+
+    bool active_ = false;
+    bool quit_ = false;
+    double lastTickTime_ = 0.0;
+    double lastFrameTime_ = 0.0;
+    int screenshotCounter_ = 0;
+    std::string screenshotFolder_;
+    std::optional<XRect> presentSource_;
+    std::optional<XRect> presentDestination_;
+    std::optional<Platform::Rect> cursorClip_;
+    bool systemCursor_ = true; // the arrow over the client area
+    bool drawnCursor_ = false; // a cursor section drawn by the renderer instead
+    XFont* consoleFont_ = nullptr;
+    SoftwarePicture picture_;
+
+    int frameLimit_ = 0;
+    int framesRun_ = 0;
+    // Above 0 while a frame is drawn: a renderer switch waits for its end.
+    int drawing_ = 0;
+    std::optional<std::string> pendingSwitch_;
+};
+
+} // namespace Zubo::Gamebase
