@@ -548,12 +548,38 @@ std::unique_ptr<XMLElement> XMLParser::MakeElement(std::string_view name)
 {
     std::unique_ptr<XMLElement> element(new (arena_) XMLElement());
     element->name_.assign(name);
-    if (!attrs_.empty())
+    if (attrs_.empty())
+        return element;
+    std::size_t size = 0;
+    bool plain = true;
+    for (const RawAttribute& a : attrs_)
     {
-        BuildAttributeBlock();
-        element->AssignAttributes(attrBlock_.data(), static_cast<std::uint32_t>(attrBlock_.size()),
-                                  static_cast<std::uint32_t>(attrs_.size()), &arena_);
+        size += 8 + a.name.size() + a.value.size();
+        plain = plain && !NeedsEntityWork(a.value);
     }
+    if (plain)
+    {
+        // Values that need no entity work go straight into the element.
+        char* out = static_cast<char*>(arena_.Allocate(size));
+        element->attrs_ = out;
+        element->attrBytes_ = static_cast<std::uint32_t>(size);
+        element->attrCount_ = static_cast<std::uint32_t>(attrs_.size());
+        for (const RawAttribute& a : attrs_)
+        {
+            const std::uint32_t lengths[2] = {static_cast<std::uint32_t>(a.name.size()),
+                                              static_cast<std::uint32_t>(a.value.size())};
+            std::memcpy(out, lengths, sizeof lengths);
+            out += sizeof lengths;
+            std::memcpy(out, a.name.data(), a.name.size());
+            out += a.name.size();
+            std::memcpy(out, a.value.data(), a.value.size());
+            out += a.value.size();
+        }
+        return element;
+    }
+    BuildAttributeBlock();
+    element->AssignAttributes(attrBlock_.data(), static_cast<std::uint32_t>(attrBlock_.size()),
+                              static_cast<std::uint32_t>(attrs_.size()), &arena_);
     return element;
 }
 
