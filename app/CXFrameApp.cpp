@@ -204,6 +204,8 @@ bool CXFrameApp::InitDevices()
         {
             if (!GetInput() || !GetSound())
             {
+                consoleFont_ = nullptr;
+                UnloadRenderer();
                 MessageBox().ShowError(kErrorCaption, kErrorText, Window());
                 return false;
             }
