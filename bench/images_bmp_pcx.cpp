@@ -235,10 +235,14 @@ public:
     {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+            {
                 times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                cpuTimes[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+    std::map<std::string, double> cpuTimes;
 };
 
 } // namespace
@@ -253,15 +257,20 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
+    // Wall-clock time is the target; the CPU-time ratio is printed beside it
+    // because it holds steadier on a machine that others share.
     std::printf("\nDecode time ours / stb_image (target <= 1.0; PCX against an RLE colour-mapped TGA):\n");
     for (const DecodeCase& c : cases)
     {
-        const auto ours = reporter.times.find(c.label + "/ours/real_time");
-        const auto stb = reporter.times.find(c.label + "/stb_image/real_time");
-        if (ours == reporter.times.end() || stb == reporter.times.end() || stb->second <= 0)
+        const std::string ours = c.label + "/ours/real_time";
+        const std::string stb = c.label + "/stb_image/real_time";
+        if (!reporter.times.count(ours) || !reporter.times.count(stb) || reporter.times[stb] <= 0 ||
+            reporter.cpuTimes[stb] <= 0)
             continue;
-        std::printf("  %-24s %8.2f ms vs %8.2f ms  ratio %.2f%s\n", c.label.c_str(), ours->second, stb->second,
-                    ours->second / stb->second, ours->second <= stb->second ? "" : "  SLOWER");
+        const double ratio = reporter.times[ours] / reporter.times[stb];
+        std::printf("  %-24s %8.2f ms vs %8.2f ms  ratio %.2f  (CPU time ratio %.2f)%s\n", c.label.c_str(),
+                    reporter.times[ours], reporter.times[stb], ratio, reporter.cpuTimes[ours] / reporter.cpuTimes[stb],
+                    ratio <= 1.0 ? "" : "  SLOWER");
     }
     benchmark::Shutdown();
     return 0;
