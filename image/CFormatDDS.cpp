@@ -34,8 +34,7 @@ std::uint32_t UInt(const std::uint8_t* p)
 
 bool CFormatDDS::IsStreamOfFormat(IO::IIOStream& stream, const char*)
 {
-    if (!stream.IsOpen())
-        return false;
+    if (!stream.IsOpen()) return false;
     const std::int64_t start = stream.Tell();
     char magic[4];
     const bool read = stream.Read(magic, sizeof magic) == sizeof magic;
@@ -76,10 +75,8 @@ std::unique_ptr<ImageSet> CFormatDDS::LoadSetFrom(IO::IIOStream& stream, const c
     const std::uint32_t redMask = UInt(h + 88);
     const std::uint32_t alphaMask = UInt(h + 100);
 
-    if (flags & kPaletteIndexed8)
-        LogMessage("Indexed to 8\n");
-    if (flags & kRgb)
-        LogMessage("rgb\n");
+    if (flags & kPaletteIndexed8) LogMessage("Indexed to 8\n");
+    if (flags & kRgb) LogMessage("rgb\n");
     if (!(flags & (kPaletteIndexed8 | kRgb)))
     {
         if (flags & kFourCC)
@@ -97,7 +94,8 @@ std::unique_ptr<ImageSet> CFormatDDS::LoadSetFrom(IO::IIOStream& stream, const c
 
     // The size is checked before anything is allocated: each side within the
     // limit, and all the rows present in the file.
-    if (width > static_cast<std::uint32_t>(kMaxImageSide) || height > static_cast<std::uint32_t>(kMaxImageSide) ||
+    if (width > static_cast<std::uint32_t>(kMaxImageSide) ||
+        height > static_cast<std::uint32_t>(kMaxImageSide) ||
         !ImageData::FitsLimit(static_cast<int>(width), static_cast<int>(height), PF_A8R8G8B8))
     {
         LogError("CFormatDDS::Load %s: size %u x %u not supported", label, width, height);
@@ -107,13 +105,12 @@ std::unique_ptr<ImageSet> CFormatDDS::LoadSetFrom(IO::IIOStream& stream, const c
     const std::int64_t left = BytesLeft(stream);
     if (left >= 0 && left < bytes)
     {
-        LogError("CFormatDDS::Load %s: %lld bytes of pixels expected, %lld left", label, static_cast<long long>(bytes),
-                 static_cast<long long>(left));
+        LogError("CFormatDDS::Load %s: %lld bytes of pixels expected, %lld left", label,
+                 static_cast<long long>(bytes), static_cast<long long>(left));
         return nullptr;
     }
     auto image = std::make_unique<ImageData>();
-    if (!image->CreateData(static_cast<int>(width), static_cast<int>(height), PF_A8R8G8B8))
-        return nullptr;
+    if (!image->CreateData(static_cast<int>(width), static_cast<int>(height), PF_A8R8G8B8)) return nullptr;
     for (int y = 0; y < image->Height(); ++y)
         if (!ReadExact(stream, image->RowAddress(y), static_cast<std::size_t>(image->RowSize())))
         {

@@ -36,8 +36,7 @@ std::size_t ReadBytes(Reader& in, std::uint8_t* out, std::size_t count)
         std::memcpy(out + done, in.Data(), got);
         in.Skip(got);
         done += got;
-        if (got < want)
-            break;
+        if (got < want) break;
     }
     return done;
 }
@@ -54,10 +53,8 @@ bool ReadSubBlocks(Reader& in, std::vector<std::uint8_t>& out)
     for (;;)
     {
         const int length = in.Byte();
-        if (length < 0)
-            return false;
-        if (length == 0)
-            return true;
+        if (length < 0) return false;
+        if (length == 0) return true;
         const std::size_t at = out.size();
         out.resize(at + static_cast<std::size_t>(length));
         const std::size_t got = ReadBytes(in, out.data() + at, static_cast<std::size_t>(length));
@@ -74,12 +71,9 @@ bool SkipSubBlocks(Reader& in)
     for (;;)
     {
         const int length = in.Byte();
-        if (length < 0)
-            return false;
-        if (length == 0)
-            return true;
-        if (in.Ensure(static_cast<std::size_t>(length)) < static_cast<std::size_t>(length))
-            return false;
+        if (length < 0) return false;
+        if (length == 0) return true;
+        if (in.Ensure(static_cast<std::size_t>(length)) < static_cast<std::size_t>(length)) return false;
         in.Skip(static_cast<std::size_t>(length));
     }
 }
@@ -89,7 +83,8 @@ bool SkipSubBlocks(Reader& in)
 bool ReadColorTable(Reader& in, int count, Palette& palette)
 {
     std::uint8_t table[256 * 3] = {};
-    const bool whole = ReadBytes(in, table, static_cast<std::size_t>(count) * 3) == static_cast<std::size_t>(count) * 3;
+    const bool whole =
+        ReadBytes(in, table, static_cast<std::size_t>(count) * 3) == static_cast<std::size_t>(count) * 3;
     palette.Create(256);
     for (int i = 0; i < count; ++i)
         palette.SetColor(i, table[3 * i], table[3 * i + 1], table[3 * i + 2]);
@@ -112,7 +107,10 @@ public:
 
     bool Full() const { return rowsDone_ >= height_; }
     // Whether the frame shows anywhere on the screen.
-    bool Visible() const { return visibleFrom_ < visibleTo_ && top_ < image_.Height() && width_ > 0 && height_ > 0; }
+    bool Visible() const
+    {
+        return visibleFrom_ < visibleTo_ && top_ < image_.Height() && width_ > 0 && height_ > 0;
+    }
 
     // Room left in the current row.
     int RowLeft() const { return width_ - x_; }
@@ -121,16 +119,14 @@ public:
     void Advance(int count)
     {
         x_ += count;
-        if (x_ == width_)
-            FlushRow();
+        if (x_ == width_) FlushRow();
     }
 
     // Puts the pixels of an unfinished row into the image, when the data ends
     // or breaks off inside it.
     void FlushPartialRow()
     {
-        if (!Full() && x_ > 0)
-            CopyRow(std::min(visibleTo_, left_ + x_));
+        if (!Full() && x_ > 0) CopyRow(std::min(visibleTo_, left_ + x_));
     }
 
 private:
@@ -155,8 +151,7 @@ private:
                 std::memcpy(dst, src, static_cast<std::size_t>(count));
             else
                 for (int i = 0; i < count; ++i)
-                    if (src[i] != skip_)
-                        dst[i] = src[i];
+                    if (src[i] != skip_) dst[i] = src[i];
         }
     }
 
@@ -265,8 +260,7 @@ LzwResult DecodeLzw(const std::uint8_t* data, std::size_t size, int minCodeSize,
     {
         while (bitCount < codeSize)
         {
-            if (at == size)
-                return LzwResult::Truncated;
+            if (at == size) return LzwResult::Truncated;
             bits |= std::uint32_t(data[at++]) << bitCount;
             bitCount += 8;
         }
@@ -281,21 +275,18 @@ LzwResult DecodeLzw(const std::uint8_t* data, std::size_t size, int minCodeSize,
             previous = -1;
             continue;
         }
-        if (code == end)
-            return LzwResult::Done;
+        if (code == end) return LzwResult::Done;
         if (previous < 0)
         {
             // After a clear only a literal can come.
-            if (code > clear)
-                return LzwResult::Corrupt;
+            if (code > clear) return LzwResult::Corrupt;
             PutString(*table, code, out);
             previous = code;
             continue;
         }
 
         const bool known = code < nextFree;
-        if (!known && (code > nextFree || nextFree >= kMaxCodes))
-            return LzwResult::Corrupt;
+        if (!known && (code > nextFree || nextFree >= kMaxCodes)) return LzwResult::Corrupt;
         if (nextFree < kMaxCodes)
         {
             // The new entry is the previous string plus the first byte of this
@@ -306,8 +297,7 @@ LzwResult DecodeLzw(const std::uint8_t* data, std::size_t size, int minCodeSize,
             table->suffix[nextFree] = known ? table->first[code] : table->first[previous];
             table->first[nextFree] = table->first[previous];
             ++nextFree;
-            if (nextFree == (1 << codeSize) && codeSize < kMaxCodeSize)
-                ++codeSize;
+            if (nextFree == (1 << codeSize) && codeSize < kMaxCodeSize) ++codeSize;
         }
         PutString(*table, code, out);
         previous = code;
@@ -338,8 +328,7 @@ public:
     // The last partial byte, the last block and the terminator.
     void Finish()
     {
-        if (bitCount_ > 0)
-            Byte(static_cast<std::uint8_t>(bits_));
+        if (bitCount_ > 0) Byte(static_cast<std::uint8_t>(bits_));
         bits_ = 0;
         bitCount_ = 0;
         FlushBlock();
@@ -350,13 +339,11 @@ private:
     void Byte(std::uint8_t b)
     {
         block_[used_++] = b;
-        if (used_ == 255)
-            FlushBlock();
+        if (used_ == 255) FlushBlock();
     }
     void FlushBlock()
     {
-        if (used_ == 0)
-            return;
+        if (used_ == 0) return;
         out_.Byte(static_cast<std::uint8_t>(used_));
         out_.Bytes(block_, static_cast<std::size_t>(used_));
         used_ = 0;
@@ -413,8 +400,7 @@ void WritePixels(Writer& out, const ImageData& image)
                 codes[slot] = static_cast<std::uint16_t>(nextFree++);
                 // The reader adds each entry one code later than we do, so the
                 // width grows once the table holds one entry more than it covers.
-                if (nextFree > (1 << codeSize) && codeSize < kMaxCodeSize)
-                    ++codeSize;
+                if (nextFree > (1 << codeSize) && codeSize < kMaxCodeSize) ++codeSize;
             }
             else
             {
@@ -426,8 +412,7 @@ void WritePixels(Writer& out, const ImageData& image)
             current = pixel;
         }
     }
-    if (current >= 0)
-        packer.Put(current, codeSize);
+    if (current >= 0) packer.Put(current, codeSize);
     packer.Put(kEnd, codeSize);
     packer.Finish();
 }
@@ -436,8 +421,7 @@ void WritePalette(Writer& out, const Palette& palette)
 {
     std::uint8_t table[256 * 3] = {};
     const int count = std::min(palette.Count(), 256);
-    if (count > 0)
-        std::memcpy(table, palette.Entries(), static_cast<std::size_t>(count) * 3);
+    if (count > 0) std::memcpy(table, palette.Entries(), static_cast<std::size_t>(count) * 3);
     out.Bytes(table, sizeof table);
 }
 
@@ -476,8 +460,7 @@ void WriteDescriptor(Writer& out, const ImageData& image, int flags)
 
 const ImageData* FrameImage(const ImageFrame* frame)
 {
-    if (frame == nullptr || frame->layers.empty() || !frame->layers.front())
-        return nullptr;
+    if (frame == nullptr || frame->layers.empty() || !frame->layers.front()) return nullptr;
     return frame->layers.front()->image.get();
 }
 
@@ -513,8 +496,8 @@ bool CFormatGIF::IsStreamOfFormat(IO::IIOStream&, const char* name)
 
 bool CFormatGIF::CanSave(const ImageData* image) const
 {
-    return image != nullptr && !image->IsEmpty() && image->Format() == PF_INDEX8 && image->Width() <= 0xFFFF &&
-           image->Height() <= 0xFFFF;
+    return image != nullptr && !image->IsEmpty() && image->Format() == PF_INDEX8 &&
+           image->Width() <= 0xFFFF && image->Height() <= 0xFFFF;
 }
 
 bool CFormatGIF::CanSaveSet(const ImageSet* set) const
@@ -537,7 +520,8 @@ std::unique_ptr<ImageSet> CFormatGIF::LoadSetFrom(IO::IIOStream& stream, const c
     const int screenFlags = header[10];
     if (!ImageData::FitsLimit(screenWidth, screenHeight, PF_INDEX8))
     {
-        LogError("CFormatGIF::Load %s: logical screen %d x %d not supported", label, screenWidth, screenHeight);
+        LogError("CFormatGIF::Load %s: logical screen %d x %d not supported", label, screenWidth,
+                 screenHeight);
         return nullptr;
     }
     Palette global;
@@ -563,7 +547,8 @@ std::unique_ptr<ImageSet> CFormatGIF::LoadSetFrom(IO::IIOStream& stream, const c
         const int block = in.Byte();
         switch (block)
         {
-        case '!': {
+        case '!':
+        {
             const int label8 = in.Byte();
             if (label8 == 0xF9)
             {
@@ -580,7 +565,8 @@ std::unique_ptr<ImageSet> CFormatGIF::LoadSetFrom(IO::IIOStream& stream, const c
                 reading = label8 >= 0 && SkipSubBlocks(in);
             break;
         }
-        case ',': {
+        case ',':
+        {
             std::uint8_t d[9];
             if (ReadBytes(in, d, sizeof d) < sizeof d)
             {
@@ -613,7 +599,8 @@ std::unique_ptr<ImageSet> CFormatGIF::LoadSetFrom(IO::IIOStream& stream, const c
             if (haveControl)
             {
                 fill = transparent >= 0 ? transparent : 255;
-                image->SetTransparentColor(transparent >= 0 ? static_cast<std::uint32_t>(transparent) : 0xFFFFFFFFu,
+                image->SetTransparentColor(transparent >= 0 ? static_cast<std::uint32_t>(transparent)
+                                                            : 0xFFFFFFFFu,
                                            transparent >= 0);
                 std::memset(image->Data(), fill, static_cast<std::size_t>(image->Pitch()) * image->Height());
             }
@@ -677,8 +664,7 @@ std::unique_ptr<ImageSet> CFormatGIF::LoadSetFrom(IO::IIOStream& stream, const c
 
 bool CFormatGIF::SaveTo(IO::IIOStream& stream, const ImageData* image, const ImageData*)
 {
-    if (!CanSave(image))
-        return false;
+    if (!CanSave(image)) return false;
     Writer out(stream);
     WriteHeader(out, *image);
     if (image->HasTransparentColor())
@@ -691,15 +677,13 @@ bool CFormatGIF::SaveTo(IO::IIOStream& stream, const ImageData* image, const Ima
 
 bool CFormatGIF::SaveSet(const char* path, const ImageSet* set)
 {
-    if (!FramesMatch(set, path != nullptr ? path : ""))
-        return false;
+    if (!FramesMatch(set, path != nullptr ? path : "")) return false;
     return AbstractImageFileFormat::SaveSet(path, set);
 }
 
 bool CFormatGIF::SaveSetTo(IO::IIOStream& stream, const ImageSet* set, const char* name)
 {
-    if (!CanSaveSet(set) || !FramesMatch(set, name != nullptr ? name : ""))
-        return false;
+    if (!CanSaveSet(set) || !FramesMatch(set, name != nullptr ? name : "")) return false;
     Writer out(stream);
     WriteHeader(out, *set->FirstImage());
     for (const auto& frame : set->frames)
@@ -712,8 +696,7 @@ bool CFormatGIF::SaveSetTo(IO::IIOStream& stream, const ImageSet* set, const cha
         WriteDescriptor(out, image, 0x87);
         WritePalette(out, image.GetPalette());
         WritePixels(out, image);
-        if (!out.Ok())
-            return false;
+        if (!out.Ok()) return false;
     }
     out.Byte(';');
     return out.Ok();

@@ -53,8 +53,12 @@ struct InfoHeader
 
 InfoHeader ParseInfo(const std::uint8_t* h)
 {
-    return InfoHeader{UInt(h),      static_cast<std::int32_t>(UInt(h + 4)), static_cast<std::int32_t>(UInt(h + 8)),
-                      Word(h + 14), UInt(h + 16),                            UInt(h + 32)};
+    return InfoHeader{UInt(h),
+                      static_cast<std::int32_t>(UInt(h + 4)),
+                      static_cast<std::int32_t>(UInt(h + 8)),
+                      Word(h + 14),
+                      UInt(h + 16),
+                      UInt(h + 32)};
 }
 
 enum class Kind
@@ -80,8 +84,9 @@ bool ReadBitmap(IO::IIOStream& stream, const char* label, Kind kind, ImageData& 
     const InfoHeader h = ParseInfo(raw);
     if (h.size != kInfoHeaderSize || h.compression != 0)
     {
-        LogError("CFormatIcon::Load %s: icon data is not an uncompressed bitmap (header size %u, compression %u)",
-                 label, h.size, h.compression);
+        LogError(
+            "CFormatIcon::Load %s: icon data is not an uncompressed bitmap (header size %u, compression %u)",
+            label, h.size, h.compression);
         return false;
     }
     const int width = h.width;
@@ -104,26 +109,24 @@ bool ReadBitmap(IO::IIOStream& stream, const char* label, Kind kind, ImageData& 
         LogError("CFormatIcon::Load %s: bitmap of %d x %d cut short", label, width, height);
         return false;
     }
-    if (!image.CreateData(width, height, format) || !mask.CreateData(width, height, PF_INDEX8))
-        return false;
+    if (!image.CreateData(width, height, format) || !mask.CreateData(width, height, PF_INDEX8)) return false;
     std::memset(mask.Data(), 255, static_cast<std::size_t>(mask.Pitch()) * height);
 
     if (tableSize > 0)
     {
         std::uint8_t table[256 * 4];
-        if (stream.Read(table, static_cast<std::uint32_t>(tableSize * 4)) != static_cast<std::uint32_t>(tableSize * 4))
+        if (stream.Read(table, static_cast<std::uint32_t>(tableSize * 4)) !=
+            static_cast<std::uint32_t>(tableSize * 4))
             return false;
         for (int i = 0; i < tableSize; ++i)
             image.GetPalette().SetColor(i, table[4 * i + 2], table[4 * i + 1], table[4 * i]);
-        if (kind == Kind::Index4)
-            image.GetPalette().SetColor(255, 255, 255, 255);
+        if (kind == Kind::Index4) image.GetPalette().SetColor(255, 255, 255, 255);
     }
 
     std::vector<std::uint8_t> row(static_cast<std::size_t>(colorStride));
     for (int y = height - 1; y >= 0; --y)
     {
-        if (stream.Read(row.data(), static_cast<std::uint32_t>(row.size())) != row.size())
-            return false;
+        if (stream.Read(row.data(), static_cast<std::uint32_t>(row.size())) != row.size()) return false;
         std::uint8_t* dst = image.RowAddress(y);
         if (kind == Kind::Index4)
             for (int x = 0; x < width; ++x)
@@ -134,12 +137,10 @@ bool ReadBitmap(IO::IIOStream& stream, const char* label, Kind kind, ImageData& 
     row.resize(static_cast<std::size_t>(maskStride));
     for (int y = height - 1; y >= 0; --y)
     {
-        if (stream.Read(row.data(), static_cast<std::uint32_t>(row.size())) != row.size())
-            return false;
+        if (stream.Read(row.data(), static_cast<std::uint32_t>(row.size())) != row.size()) return false;
         std::uint8_t* dst = mask.RowAddress(y);
         for (int x = 0; x < width; ++x)
-            if ((row[x / 8] >> (7 - x % 8)) & 1)
-                dst[x] = 0;
+            if ((row[x / 8] >> (7 - x % 8)) & 1) dst[x] = 0;
     }
     return true;
 }
@@ -148,8 +149,7 @@ bool ReadBitmap(IO::IIOStream& stream, const char* label, Kind kind, ImageData& 
 
 bool CFormatIcon::IsStreamOfFormat(IO::IIOStream& stream, const char* name)
 {
-    if (!PathEndsWith(name, "ICO") || !stream.IsOpen())
-        return false;
+    if (!PathEndsWith(name, "ICO") || !stream.IsOpen()) return false;
     const std::int64_t start = stream.Tell();
     std::uint8_t head[4];
     const bool read = stream.Read(head, sizeof head) == sizeof head;
@@ -190,8 +190,7 @@ std::unique_ptr<ImageSet> CFormatIcon::LoadSetFrom(IO::IIOStream& stream, const 
         LogError("CFormatIcon::Load %s: icon offset %u outside the file", label, offset);
         return nullptr;
     }
-    if (stream.Seek(start + offset, IO::kSeekBegin) < 0)
-        return nullptr;
+    if (stream.Seek(start + offset, IO::kSeekBegin) < 0) return nullptr;
     const std::int64_t left = size >= 0 ? size - offset : INT64_MAX;
 
     // The directory entry decides how the bitmap is read; only when it gives
@@ -230,8 +229,7 @@ std::unique_ptr<ImageSet> CFormatIcon::LoadSetFrom(IO::IIOStream& stream, const 
 
     auto image = std::make_unique<ImageData>();
     auto mask = std::make_unique<ImageData>();
-    if (!ReadBitmap(stream, label, kind, *image, *mask, left))
-        return nullptr;
+    if (!ReadBitmap(stream, label, kind, *image, *mask, left)) return nullptr;
     auto set = std::make_unique<ImageSet>();
     set->AddFrame(std::move(image), std::move(mask));
     return set;
@@ -239,8 +237,7 @@ std::unique_ptr<ImageSet> CFormatIcon::LoadSetFrom(IO::IIOStream& stream, const 
 
 bool CFormatIcon::SaveTo(IO::IIOStream& stream, const ImageData* image, const ImageData* alphaMask)
 {
-    if (!CanSave(image))
-        return false;
+    if (!CanSave(image)) return false;
     const int width = image->Width();
     const int height = image->Height();
     if (alphaMask != nullptr && (alphaMask->IsEmpty() || alphaMask->BytesPerPixel() != 1 ||
@@ -303,8 +300,7 @@ bool CFormatIcon::SaveTo(IO::IIOStream& stream, const ImageData* image, const Im
         for (int x = 0; x < width; ++x)
         {
             const bool transparent = maskRow != nullptr ? maskRow[x] == 0 : keyed && src[x] == key;
-            if (transparent)
-                row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            if (transparent) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
         }
         out.Bytes(row.data(), row.size());
     }

@@ -101,16 +101,21 @@ TEST(Dds, OtherKindsAreNamedInTheLogAndRefused)
         std::uint32_t alphaMask;
         std::vector<std::string> messages;
     } cases[] = {
-        {"DXT1",
-         0x04,
-         "DXT1",
-         0,
-         0,
-         0,
-         {"Im Moment nicht unterstütztes DDS-Format FourCC (4) = (DXT1).\n"}},
+        {"DXT1", 0x04, "DXT1", 0, 0, 0, {"Im Moment nicht unterstütztes DDS-Format FourCC (4) = (DXT1).\n"}},
         {"16-bit RGB", 0x40, "", 16, 0xF800, 0, {"rgb\n", "Im Moment nicht unterstütztes DDS-Format.\n"}},
-        {"RGB without alpha", 0x40, "", 32, 0xFF0000, 0, {"rgb\n", "Im Moment nicht unterstütztes DDS-Format.\n"}},
-        {"24 bits with 32-bit masks", 0x41, "", 24, 0xFF0000, 0xFF000000u,
+        {"RGB without alpha",
+         0x40,
+         "",
+         32,
+         0xFF0000,
+         0,
+         {"rgb\n", "Im Moment nicht unterstütztes DDS-Format.\n"}},
+        {"24 bits with 32-bit masks",
+         0x41,
+         "",
+         24,
+         0xFF0000,
+         0xFF000000u,
          {"Im Moment nicht unterstütztes DDS-Format.\n"}},
         {"palette", 0x20010, "", 8, 0, 0, {"Indexed to 8\n", "Im Moment nicht unterstütztes DDS-Format.\n"}},
         {"luminance", 0x20000, "", 8, 0xFF, 0, {"Im Moment nicht unterstütztes DDS-Format (20000).\n"}},
@@ -142,7 +147,9 @@ TEST(Dds, SizesAreCheckedBeforeAnythingIsAllocated)
         {"width over the side limit", [](DdsFile& f) { f.width = 0x80000000u; }},
         {"zero height", [](DdsFile& f) { f.height = 0; }},
         {"height x pitch over the byte limit", [](DdsFile& f) { f.width = f.height = kMaxImageSide; }},
-        {"rows missing", [](DdsFile& f) {
+        {"rows missing",
+         [](DdsFile& f)
+         {
              f.height = 4000;
              f.width = 4000;
          }},
@@ -195,8 +202,7 @@ TEST(Dds, FilesAreRecognisedByTheirMagic)
 
 TEST(DdsCrossCheck, UncompressedThirtyTwoBitFromImageMagick)
 {
-    if (ConvertProgram().empty())
-        GTEST_SKIP() << "ImageMagick is not installed";
+    if (ConvertProgram().empty()) GTEST_SKIP() << "ImageMagick is not installed";
     TempDir dir;
     const std::string source = dir.File("source.pam");
     const Rgba picture = TestPicture(37, 23, 0);

@@ -52,8 +52,7 @@ Bytes Pack(const std::vector<std::pair<int, int>>& codes)
         for (; count >= 8; count -= 8, bits >>= 8)
             packed.push_back(static_cast<std::uint8_t>(bits));
     }
-    if (count > 0)
-        packed.push_back(static_cast<std::uint8_t>(bits));
+    if (count > 0) packed.push_back(static_cast<std::uint8_t>(bits));
     Bytes blocks;
     for (std::size_t at = 0; at < packed.size(); at += 255)
     {
@@ -77,7 +76,8 @@ Bytes Literals(const Bytes& pixels, int minCodeSize, int clearEvery = 0, bool en
     int width = minCodeSize + 1;
     int nextFree = clear + 2;
     int sinceClear = 0;
-    auto emit = [&](int code) {
+    auto emit = [&](int code)
+    {
         codes.push_back({code, width});
         if (code == clear)
         {
@@ -86,20 +86,17 @@ Bytes Literals(const Bytes& pixels, int minCodeSize, int clearEvery = 0, bool en
             sinceClear = 0;
             return;
         }
-        if (sinceClear++ > 0 && nextFree < 4096 && ++nextFree == (1 << width) && width < 12)
-            ++width;
+        if (sinceClear++ > 0 && nextFree < 4096 && ++nextFree == (1 << width) && width < 12) ++width;
     };
     emit(clear);
     for (std::uint8_t p : pixels)
     {
-        if (clearEvery > 0 && sinceClear == clearEvery)
-            emit(clear);
+        if (clearEvery > 0 && sinceClear == clearEvery) emit(clear);
         emit(p);
     }
     for (int code : extra)
         emit(code);
-    if (endCode)
-        codes.push_back({clear + 1, width});
+    if (endCode) codes.push_back({clear + 1, width});
     return Pack(codes);
 }
 
@@ -127,15 +124,16 @@ struct GifFile
         Append(b, {transparent >= 0 ? transparent : 0, 0});
     }
     // A local colour table of 2^localBits entries (0: none), entry i = (255 - i, 0, i).
-    void Image(int left, int top, int width, int height, const Bytes& data, int minCodeSize, bool interlaced = false,
-               int localBits = 0)
+    void Image(int left, int top, int width, int height, const Bytes& data, int minCodeSize,
+               bool interlaced = false, int localBits = 0)
     {
         b.push_back(',');
         Put16(b, left);
         Put16(b, top);
         Put16(b, width);
         Put16(b, height);
-        b.push_back(static_cast<std::uint8_t>((interlaced ? 0x40 : 0) | (localBits > 0 ? 0x80 | (localBits - 1) : 0)));
+        b.push_back(static_cast<std::uint8_t>((interlaced ? 0x40 : 0) |
+                                              (localBits > 0 ? 0x80 | (localBits - 1) : 0)));
         for (int i = 0; i < (localBits > 0 ? 1 << localBits : 0); ++i)
             Append(b, {255 - i, 0, i});
         b.push_back(static_cast<std::uint8_t>(minCodeSize));
@@ -405,7 +403,8 @@ ImageData NoisyPicture(int width, int height, int seed)
         {
             state = state * 1664525u + 1013904223u;
             // Flat stretches beside noise, so strings grow long and the table fills.
-            image.RowAddress(y)[x] = static_cast<std::uint8_t>(((x / 16 + y / 8) % 3 == 0) ? state >> 24 : x / 16);
+            image.RowAddress(y)[x] =
+                static_cast<std::uint8_t>(((x / 16 + y / 8) % 3 == 0) ? state >> 24 : x / 16);
         }
     for (int i = 0; i < 256; ++i)
         image.GetPalette().SetColor(i, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
@@ -442,8 +441,7 @@ TEST(Gif, AnimationsSaveWithDelaysAndRefuseMismatchedFrames)
     for (int i = 0; i < 3; ++i)
     {
         auto image = std::make_unique<ImageData>(NoisyPicture(40, 30, i));
-        if (i == 1)
-            image->SetTransparentColor(5);
+        if (i == 1) image->SetTransparentColor(5);
         set.AddFrame(std::move(image))->displayTime = 100 * (i + 1);
     }
     ASSERT_TRUE(Gif().CanSaveSet(&set));
@@ -498,8 +496,7 @@ class GifCrossCheck : public testing::Test
 protected:
     void SetUp() override
     {
-        if (ConvertProgram().empty())
-            GTEST_SKIP() << "ImageMagick is not installed";
+        if (ConvertProgram().empty()) GTEST_SKIP() << "ImageMagick is not installed";
     }
 
     // Our frame's colours must match ImageMagick's frame (full-screen frames
@@ -517,13 +514,16 @@ protected:
         for (std::size_t i = 0; i < mine.pixels.size(); i += 4)
         {
             const std::size_t pixel = i / 4;
-            const std::uint8_t index = ours.RowAddress(static_cast<int>(pixel / ours.Width()))[pixel % ours.Width()];
+            const std::uint8_t index =
+                ours.RowAddress(static_cast<int>(pixel / ours.Width()))[pixel % ours.Width()];
             const bool clear = theirs.pixels[i + 3] == 0;
             transparent += clear;
-            ASSERT_EQ(clear, ours.HasTransparentColor() && index == ours.TransparentColor()) << "pixel " << pixel;
+            ASSERT_EQ(clear, ours.HasTransparentColor() && index == ours.TransparentColor())
+                << "pixel " << pixel;
             if (!clear)
             {
-                ASSERT_TRUE(std::equal(&mine.pixels[i], &mine.pixels[i + 3], &theirs.pixels[i])) << "pixel " << pixel;
+                ASSERT_TRUE(std::equal(&mine.pixels[i], &mine.pixels[i + 3], &theirs.pixels[i]))
+                    << "pixel " << pixel;
             }
         }
         EXPECT_EQ(transparent > 0, ours.HasTransparentColor());

@@ -95,8 +95,7 @@ struct IconFile
         for (int y = height - 1; y >= 0; --y)
         {
             Bytes row(static_cast<std::size_t>(maskStride), 0);
-            if (y < width)
-                row[y / 8] |= static_cast<std::uint8_t>(0x80 >> (y % 8));
+            if (y < width) row[y / 8] |= static_cast<std::uint8_t>(0x80 >> (y % 8));
             b.insert(b.end(), row.begin(), row.end());
         }
         return b;
@@ -255,8 +254,7 @@ std::unique_ptr<ImageSet> SaveAndLoad(const ImageData& image, const ImageData* m
 {
     Zubo::IO::MemoryStream out;
     out.Open(nullptr, 0, 2);
-    if (!Icon().SaveTo(out, &image, mask))
-        return nullptr;
+    if (!Icon().SaveTo(out, &image, mask)) return nullptr;
     return LoadSet(Collect(out));
 }
 
@@ -342,8 +340,7 @@ class IconCrossCheck : public testing::Test
 protected:
     void SetUp() override
     {
-        if (ConvertProgram().empty())
-            GTEST_SKIP() << "ImageMagick is not installed";
+        if (ConvertProgram().empty()) GTEST_SKIP() << "ImageMagick is not installed";
     }
     TempDir dir_;
 };

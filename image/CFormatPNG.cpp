@@ -1,0 +1,293 @@
+#include "image/CFormatPNG.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "image/ImageData.h"
+#include "image/ImageFormatManager.h"
+#include "image/ImageSet.h"
+#include "io/IIOStream.h"
+#include "services/Log.h"
+
+namespace Zubo::Graphic
+{
+
+namespace
+{
+
+FormatRegistration<CFormatPNG> registration;
+
+// The most a single ancillary chunk (text, profiles) may make the library allocate.
+constexpr png_alloc_size_t kMaxChunkBytes = 8 * 1024 * 1024;
+
+// What one load shares with the library's callbacks. Plain data only: the
+// library leaves a failed call through longjmp, which must never skip a
+// destructor, so nothing between the recovery points and the library's calls
+// owns anything. The caller releases the structures.
+struct PngLoad
+{
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    IO::IIOStream* stream = nullptr;
+    const char* label = "";
+    // As stored in the file.
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int fileDepth = 0;
+    int fileColorType = 0;
+    // As the rows will be delivered, after the transformations.
+    int depth = 0;
+    int colorType = 0;
+    png_size_t rowBytes = 0;
+};
+
+void ReadData(png_structp png, png_bytep out, png_size_t count)
+{
+    auto* load = static_cast<PngLoad*>(png_get_io_ptr(png));
+    while (count > 0)
+    {
+        const auto part = static_cast<std::uint32_t>(std::min<png_size_t>(count, 1u << 30));
+        const std::uint32_t got = load->stream->Read(out, part);
+        if (got < part) png_error(png, "file cut short");
+        out += got;
+        count -= got;
+    }
+}
+
+[[noreturn]] void OnError(png_structp png, png_const_charp message)
+{
+    const auto* load = static_cast<const PngLoad*>(png_get_error_ptr(png));
+    LogError("CFormatPNG::Load %s: %s", load->label, message);
+    png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp png, png_const_charp message)
+{
+    const auto* load = static_cast<const PngLoad*>(png_get_error_ptr(png));
+    LogWarning("CFormatPNG::Load %s: %s", load->label, message);
+}
+
+// Reads the chunks up to the pixels and asks for the transformations: 16-bit
+// samples cut to 8, a transparency chunk made an alpha channel, interlaced
+// passes merged, colour samples blue first. False when the library fails.
+bool ReadInfo(PngLoad& load)
+{
+    if (setjmp(png_jmpbuf(load.png))) return false;
+    png_set_read_fn(load.png, &load, ReadData);
+    png_set_sig_bytes(load.png, 8);
+    png_set_user_limits(load.png, kMaxImageSide, kMaxImageSide);
+    png_set_chunk_malloc_max(load.png, kMaxChunkBytes);
+    png_read_info(load.png, load.info);
+    png_get_IHDR(load.png, load.info, &load.width, &load.height, &load.fileDepth, &load.fileColorType,
+                 nullptr, nullptr, nullptr);
+    if (load.fileDepth == 16) png_set_strip_16(load.png);
+    if (png_get_valid(load.png, load.info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(load.png);
+    png_set_interlace_handling(load.png);
+    png_set_bgr(load.png);
+    png_read_update_info(load.png, load.info);
+    png_get_IHDR(load.png, load.info, &load.width, &load.height, &load.depth, &load.colorType, nullptr,
+                 nullptr, nullptr);
+    load.rowBytes = png_get_rowbytes(load.png, load.info);
+    return true;
+}
+
+// Reads every row (all passes) and the chunks after the pixels.
+bool ReadRows(PngLoad& load, png_bytepp rows)
+{
+    if (setjmp(png_jmpbuf(load.png))) return false;
+    png_read_image(load.png, rows);
+    png_read_end(load.png, nullptr);
+    return true;
+}
+
+// Releases the library's structures whichever way the load ends.
+struct PngRelease
+{
+    PngLoad& load;
+    ~PngRelease()
+    {
+        if (load.png != nullptr)
+            png_destroy_read_struct(&load.png, load.info != nullptr ? &load.info : nullptr, nullptr);
+    }
+};
+
+int IndexedFormat(int depth)
+{
+    switch (depth)
+    {
+    case 1:
+        return PF_INDEX1;
+    case 2:
+        return PF_INDEX2;
+    case 4:
+        return PF_INDEX4;
+    case 8:
+        return PF_INDEX8;
+    default:
+        return PF_NONE;
+    }
+}
+
+} // namespace
+
+bool CFormatPNG::IsStreamOfFormat(IO::IIOStream&, const char* name)
+{
+    return PathEndsWith(name, "PNG");
+}
+
+bool CFormatPNG::CanSave(const ImageData*) const
+{
+    return false;
+}
+
+bool CFormatPNG::Save(const char*, const ImageData*, const ImageData*)
+{
+    return false;
+}
+
+bool CFormatPNG::SaveTo(IO::IIOStream&, const ImageData*, const ImageData*)
+{
+    return false;
+}
+
+std::unique_ptr<ImageSet> CFormatPNG::LoadSetFrom(IO::IIOStream& stream, const char* name)
+{
+    if (!PathEndsWith(name, "PNG")) return nullptr;
+    PngLoad load;
+    load.stream = &stream;
+    load.label = name;
+
+    png_byte signature[8];
+    if (!ReadExact(stream, signature, sizeof signature) || png_sig_cmp(signature, 0, sizeof signature) != 0)
+    {
+        LogError("CFormatPNG::Load %s: not a PNG file", load.label);
+        return nullptr;
+    }
+    load.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &load, OnError, OnWarning);
+    PngRelease release{load};
+    if (load.png == nullptr) return nullptr;
+    load.info = png_create_info_struct(load.png);
+    if (load.info == nullptr || !ReadInfo(load)) return nullptr;
+
+    int format = PF_NONE;
+    const bool eightBit = load.depth == 8;
+    switch (load.colorType)
+    {
+    case PNG_COLOR_TYPE_GRAY:
+    case PNG_COLOR_TYPE_PALETTE:
+        format = IndexedFormat(load.depth);
+        break;
+    case PNG_COLOR_TYPE_RGB:
+        format = eightBit ? PF_R8G8B8 : PF_NONE;
+        break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        format = eightBit ? PF_INDEX8 : PF_NONE;
+        break;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        format = eightBit ? PF_A8R8G8B8 : PF_NONE;
+        break;
+    default:
+        break;
+    }
+    if (format == PF_NONE)
+    {
+        LogError("CFormatPNG::Load %s: colour type %d with %d bits not supported", load.label, load.colorType,
+                 load.depth);
+        return nullptr;
+    }
+    const int width = static_cast<int>(load.width);
+    const int height = static_cast<int>(load.height);
+    const bool greyAlpha = load.colorType == PNG_COLOR_TYPE_GRAY_ALPHA;
+    auto image = std::make_unique<ImageData>();
+    if (!ImageData::FitsLimit(width, height, format) || !image->CreateData(width, height, format))
+    {
+        LogError("CFormatPNG::Load %s: size %d x %d not supported", load.label, width, height);
+        return nullptr;
+    }
+    // Grey with alpha arrives as pairs of bytes and is split afterwards; every
+    // other kind of row goes straight into the image.
+    std::vector<png_byte> pairs;
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    if (greyAlpha)
+    {
+        if (load.rowBytes != std::size_t(width) * 2)
+        {
+            LogError("CFormatPNG::Load %s: grey and alpha rows of %zu bytes", load.label, load.rowBytes);
+            return nullptr;
+        }
+        pairs.resize(load.rowBytes * static_cast<std::size_t>(height));
+        for (int y = 0; y < height; ++y)
+            rows[static_cast<std::size_t>(y)] = pairs.data() + load.rowBytes * static_cast<std::size_t>(y);
+    }
+    else
+    {
+        if (load.rowBytes != static_cast<png_size_t>(image->RowSize()))
+        {
+            LogError("CFormatPNG::Load %s: rows of %zu bytes do not fit format %d", load.label, load.rowBytes,
+                     format);
+            return nullptr;
+        }
+        for (int y = 0; y < height; ++y)
+            rows[static_cast<std::size_t>(y)] = image->RowAddress(y);
+    }
+    if (!ReadRows(load, rows.data())) return nullptr;
+
+    std::unique_ptr<ImageData> mask;
+    Palette& palette = image->GetPalette();
+    if (load.colorType == PNG_COLOR_TYPE_GRAY)
+    {
+        const int count = palette.Count();
+        for (int i = 0; i < count; ++i)
+        {
+            const auto v = static_cast<std::uint8_t>(i * 255 / (count - 1));
+            palette.SetColor(i, v, v, v);
+        }
+    }
+    else if (load.colorType == PNG_COLOR_TYPE_PALETTE)
+    {
+        png_colorp entries = nullptr;
+        int count = 0;
+        if (png_get_PLTE(load.png, load.info, &entries, &count) != 0 && entries != nullptr)
+            for (int i = 0; i < count && i < palette.Count(); ++i)
+                palette.SetColor(i, entries[i].red, entries[i].green, entries[i].blue);
+    }
+    else if (greyAlpha || load.colorType == PNG_COLOR_TYPE_RGB_ALPHA)
+    {
+        mask = std::make_unique<ImageData>();
+        if (!mask->CreateData(width, height, PF_INDEX8)) return nullptr;
+        for (int y = 0; y < height; ++y)
+        {
+            std::uint8_t* alpha = mask->RowAddress(y);
+            if (greyAlpha)
+            {
+                const png_byte* src = rows[static_cast<std::size_t>(y)];
+                std::uint8_t* grey = image->RowAddress(y);
+                for (int x = 0; x < width; ++x)
+                {
+                    grey[x] = src[2 * x];
+                    alpha[x] = src[2 * x + 1];
+                }
+            }
+            else
+            {
+                const std::uint8_t* src = image->RowAddress(y);
+                for (int x = 0; x < width; ++x)
+                    alpha[x] = src[4 * x + 3];
+            }
+        }
+        if (greyAlpha)
+            for (int i = 0; i < 256; ++i)
+                palette.SetColor(i, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i),
+                                 static_cast<std::uint8_t>(i));
+    }
+    auto set = std::make_unique<ImageSet>();
+    set->AddFrame(std::move(image), std::move(mask));
+    return set;
+}
+
+} // namespace Zubo::Graphic
