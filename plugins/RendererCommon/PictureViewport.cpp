@@ -1,0 +1,52 @@
+#include "plugins/RendererCommon/PictureViewport.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace Zubo::Gamebase::Render
+{
+
+namespace
+{
+
+// floor(a * b / c) for c > 0, in 64 bits so no size can overflow it.
+int ScaleFloor(int a, int b, int c)
+{
+    const std::int64_t p = static_cast<std::int64_t>(a) * b;
+    std::int64_t q = p / c;
+    if ((p % c) != 0 && (p < 0))
+        --q;
+    return static_cast<int>(q);
+}
+
+} // namespace
+
+PictureViewport::PictureViewport(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight)
+    : area_(Platform::LetterboxViewport(windowWidth, windowHeight, pictureWidth, pictureHeight)),
+      pictureWidth_(pictureWidth), pictureHeight_(pictureHeight)
+{
+}
+
+bool PictureViewport::ToPicture(int wx, int wy, int& px, int& py) const
+{
+    px = py = 0;
+    if (area_.Width() <= 0 || area_.Height() <= 0)
+        return false;
+    const int x = ScaleFloor(wx - area_.left, pictureWidth_, area_.Width());
+    const int y = ScaleFloor(wy - area_.top, pictureHeight_, area_.Height());
+    px = std::clamp(x, 0, pictureWidth_ - 1);
+    py = std::clamp(y, 0, pictureHeight_ - 1);
+    return px == x && py == y;
+}
+
+void PictureViewport::ToWindow(int px, int py, int& wx, int& wy) const
+{
+    wx = area_.left;
+    wy = area_.top;
+    if (pictureWidth_ <= 0 || pictureHeight_ <= 0)
+        return;
+    wx += ScaleFloor(px, area_.Width(), pictureWidth_);
+    wy += ScaleFloor(py, area_.Height(), pictureHeight_);
+}
+
+} // namespace Zubo::Gamebase::Render
