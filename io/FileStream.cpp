@@ -86,6 +86,7 @@ bool FileStream::Open(const std::string& name, int mode)
     holder_ = fresh;
     open_ = true;
     eof_ = false;
+    readOnlySize_ = -1;
     if (mode == kModeAppend)
         Seek(0, kSeekEnd);
     return true;
@@ -96,6 +97,7 @@ void FileStream::Close()
     holder_->Reset();
     mode_ = 0;
     open_ = false;
+    readOnlySize_ = -1;
 }
 
 bool FileStream::Flush() { return holder_->file.IsOpen() && holder_->file.Sync() == 0; }
@@ -231,7 +233,16 @@ std::int64_t FileStream::Remaining() const
 {
     if (!holder_->file.IsOpen())
         return 0;
-    return std::max<std::int64_t>(0, GetSize() - holder_->logicalPosition);
+    std::int64_t size;
+    if (mode_ == kModeRead)
+    {
+        if (readOnlySize_ < 0)
+            readOnlySize_ = GetSize();
+        size = readOnlySize_;
+    }
+    else
+        size = GetSize();
+    return std::max<std::int64_t>(0, size - holder_->logicalPosition);
 }
 
 int FileStream::GetHandle() const { return holder_->file.Handle(); }

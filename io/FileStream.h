@@ -48,6 +48,9 @@ public:
 private:
     std::uint32_t readAhead_ = 256;
     std::uint32_t lastError_ = 0;
+    // The file's size while it is open for reading only, so that the bounds
+    // checks of every string read cost no system call.
+    mutable std::int64_t readOnlySize_ = -1;
     FileStreamImpl* holder_;
 };
 
