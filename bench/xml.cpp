@@ -5,12 +5,15 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "io/IIOStream.h"
+#include "io/MemoryStream.h"
 #include "io/XMLDocument.h"
 
 namespace
@@ -108,8 +111,12 @@ void BM_XmlReader(benchmark::State& state, const std::string* doc)
 {
     for (auto _ : state)
     {
+        // Through a stream, as files are read: the reader copies the bytes
+        // once, as pugixml's load_buffer does.
+        Zubo::IO::MemoryStream stream;
+        stream.Open(doc->data(), static_cast<std::uint32_t>(doc->size()), Zubo::IO::kModeRead);
         Zubo::Strings::XMLDocument d;
-        const bool ok = d.Parse(*doc);
+        const bool ok = d.Load(stream);
         if (!ok)
         {
             state.SkipWithError("XmlReader failed");
@@ -136,7 +143,9 @@ void BM_Pugixml(benchmark::State& state, const std::string* doc)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc->size()));
 }
 
-// Keeps the throughput of every run so the ratios can be printed at the end.
+// Keeps the throughput of every run so the ratios can be printed at the end
+// (the median of the repetitions, which run interleaved so that a busy
+// machine slows both readers alike).
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -146,18 +155,33 @@ public:
         {
             auto it = r.counters.find("bytes_per_second");
             if (r.run_type == Run::RT_Iteration && !r.error_occurred && it != r.counters.end())
-                rates[r.benchmark_name()] = it->second.value;
+                rates[r.run_name.function_name].push_back(it->second.value);
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> rates;
+    double Median(const std::string& name) const
+    {
+        auto it = rates.find(name);
+        if (it == rates.end() || it->second.empty())
+            return 0;
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    std::map<std::string, std::vector<double>> rates;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // Five interleaved repetitions unless the command line says otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, {repetitions, interleave});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     const std::string asset = AssetProject(std::size_t{5} << 20);
     const std::string deep = DeeplyNested(std::size_t{5} << 20, 900);
     const std::vector<std::pair<std::string, const std::string*>> docs = {{"asset", &asset}, {"deep", &deep}};
@@ -170,13 +194,12 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto& [name, doc] : docs)
     {
-        const auto ours = reporter.rates.find("XmlReader/" + name);
-        const auto pugi = reporter.rates.find("pugixml/" + name);
-        if (ours == reporter.rates.end() || pugi == reporter.rates.end() || pugi->second <= 0)
+        const double ours = reporter.Median("XmlReader/" + name);
+        const double pugi = reporter.Median("pugixml/" + name);
+        if (ours <= 0 || pugi <= 0)
             continue;
         std::printf("%-5s (%.1f MB): XmlReader %.0f MB/s, pugixml %.0f MB/s, ratio %.2f\n", name.c_str(),
-                    static_cast<double>(doc->size()) / 1e6, ours->second / 1e6, pugi->second / 1e6,
-                    ours->second / pugi->second);
+                    static_cast<double>(doc->size()) / 1e6, ours / 1e6, pugi / 1e6, ours / pugi);
     }
     benchmark::Shutdown();
     return 0;
