@@ -1,7 +1,5 @@
 #include "app/SoftwarePicture.h"
 
-#include <algorithm>
-
 #include "image/BitmapFont.h"
 #include "platform/window.h"
 
@@ -16,8 +14,7 @@ constexpr int kPitch = SoftwarePicture::kWidth * 4;
 
 void SoftwarePicture::Clear(std::uint32_t colour)
 {
-    pixels_.resize(kPixelCount);
-    std::fill(pixels_.begin(), pixels_.end(), colour);
+    pixels_.assign(kPixelCount, colour);
 }
 
 void SoftwarePicture::DrawText(int x, int y, std::string_view latin1, std::uint32_t colour)
