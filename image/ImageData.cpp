@@ -8,6 +8,10 @@
 
 #include "services/Log.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace Zubo::Graphic
 {
 
@@ -170,6 +174,61 @@ bool ImageData::FitsLimit(int width, int height, int format, int pitch)
 }
 
 // ---------------------------------------------------------------------------
+// Pixel memory
+
+namespace
+{
+
+// Large pictures come straight from the system, aligned to and advised for
+// huge pages: first touching a block of small pages costs one fault per 4 KiB,
+// which for a 4096 x 4096 texture outweighs decoding it. The memory arrives
+// zeroed. Smaller blocks come from calloc, whose heap hands freed blocks out
+// again already mapped (blocks from 32 MiB on it would map afresh every time).
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kMapFrom = std::size_t(32) << 20;
+
+std::uint8_t* AllocatePixels(std::size_t bytes, std::size_t& mapped)
+{
+    mapped = 0;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (bytes >= kMapFrom)
+    {
+        const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        void* raw = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw != MAP_FAILED)
+        {
+            const auto start = reinterpret_cast<std::uintptr_t>(raw);
+            const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+            if (aligned > start)
+                ::munmap(raw, aligned - start);
+            const std::uintptr_t tail = start + length + kHugePage - (aligned + length);
+            if (tail > 0)
+                ::munmap(reinterpret_cast<void*>(aligned + length), tail);
+            ::madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+            mapped = length;
+            return reinterpret_cast<std::uint8_t*>(aligned);
+        }
+    }
+#endif
+    return static_cast<std::uint8_t*>(std::calloc(bytes, 1));
+}
+
+void FreePixels(std::uint8_t* block, std::size_t mapped)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (mapped > 0)
+    {
+        ::munmap(block, mapped);
+        return;
+    }
+#endif
+    (void)mapped;
+    std::free(block);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
 // Life cycle
 
 ImageData::~ImageData()
@@ -210,6 +269,7 @@ ImageData& ImageData::operator=(ImageData&& other) noexcept
     other.palette_.Clear();
     ownsData_ = std::exchange(other.ownsData_, false);
     hasTransparentColor_ = std::exchange(other.hasTransparentColor_, false);
+    mappedBytes_ = std::exchange(other.mappedBytes_, 0);
     return *this;
 }
 
@@ -235,9 +295,10 @@ void ImageData::CopyFrom(const ImageData& other)
 void ImageData::Release()
 {
     if (ownsData_)
-        std::free(data_);
+        FreePixels(data_, mappedBytes_);
     data_ = nullptr;
     ownsData_ = false;
+    mappedBytes_ = 0;
     width_ = height_ = pitch_ = rowSize_ = 0;
     format_ = PF_NONE;
 }
@@ -252,8 +313,8 @@ bool ImageData::CreateData(int width, int height, int format, int pitch)
                     height, format, pitch))
         return false;
     const std::int64_t bytes = usedPitch * height;
-    // calloc: large blocks come from the system already zeroed.
-    auto* block = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(bytes), 1));
+    std::size_t mapped = 0;
+    std::uint8_t* block = AllocatePixels(static_cast<std::size_t>(bytes), mapped);
     if (block == nullptr)
     {
         LogError("ImageData::CreateData new failed to alloc %d bytes", static_cast<int>(bytes));
@@ -261,6 +322,7 @@ bool ImageData::CreateData(int width, int height, int format, int pitch)
     }
     data_ = block;
     ownsData_ = true;
+    mappedBytes_ = mapped;
     width_ = width;
     height_ = height;
     format_ = format;

@@ -2,6 +2,7 @@
 // The engine's in-memory picture: rows of pixels in one of the pixel formats
 // below, a palette for the indexed formats and an optional transparent colour.
 // Codecs produce and consume it, assets copy it and the renderer uploads it.
+#include <cstddef>
 #include <cstdint>
 
 #include "image/Palette.h"
@@ -136,6 +137,7 @@ private:
     Palette palette_;
     bool ownsData_ = false;
     bool hasTransparentColor_ = false;
+    std::size_t mappedBytes_ = 0; // an owned block taken from the system directly (see CreateData)
 };
 
 } // namespace Zubo::Graphic
