@@ -9,14 +9,15 @@ namespace Zubo::Gamebase::Render
 namespace
 {
 
-// floor(a * b / c) for c > 0, in 64 bits so no size can overflow it.
-int ScaleFloor(int a, int b, int c)
+// floor(a * b / c) for c > 0, in 64 bits so no position or size can
+// overflow it; clamped to the int range.
+int ScaleFloor(std::int64_t a, int b, int c)
 {
-    const std::int64_t p = static_cast<std::int64_t>(a) * b;
+    const std::int64_t p = a * b;
     std::int64_t q = p / c;
     if ((p % c) != 0 && (p < 0))
         --q;
-    return static_cast<int>(q);
+    return static_cast<int>(std::clamp<std::int64_t>(q, INT32_MIN, INT32_MAX));
 }
 
 } // namespace
@@ -32,8 +33,8 @@ bool PictureViewport::ToPicture(int wx, int wy, int& px, int& py) const
     px = py = 0;
     if (area_.Width() <= 0 || area_.Height() <= 0)
         return false;
-    const int x = ScaleFloor(wx - area_.left, pictureWidth_, area_.Width());
-    const int y = ScaleFloor(wy - area_.top, pictureHeight_, area_.Height());
+    const int x = ScaleFloor(std::int64_t(wx) - area_.left, pictureWidth_, area_.Width());
+    const int y = ScaleFloor(std::int64_t(wy) - area_.top, pictureHeight_, area_.Height());
     px = std::clamp(x, 0, pictureWidth_ - 1);
     py = std::clamp(y, 0, pictureHeight_ - 1);
     return px == x && py == y;
@@ -45,8 +46,10 @@ void PictureViewport::ToWindow(int px, int py, int& wx, int& wy) const
     wy = area_.top;
     if (pictureWidth_ <= 0 || pictureHeight_ <= 0)
         return;
-    wx += ScaleFloor(px, area_.Width(), pictureWidth_);
-    wy += ScaleFloor(py, area_.Height(), pictureHeight_);
+    wx = static_cast<int>(std::clamp<std::int64_t>(
+        std::int64_t(area_.left) + ScaleFloor(px, area_.Width(), pictureWidth_), INT32_MIN, INT32_MAX));
+    wy = static_cast<int>(std::clamp<std::int64_t>(
+        std::int64_t(area_.top) + ScaleFloor(py, area_.Height(), pictureHeight_), INT32_MIN, INT32_MAX));
 }
 
 } // namespace Zubo::Gamebase::Render

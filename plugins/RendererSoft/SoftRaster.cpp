@@ -295,6 +295,14 @@ void Span(Op op, u32* d, int n, u32 s)
     }
 }
 
+// An interpolated colour channel as a byte; NaN becomes 0.
+u32 ToChannel(float value)
+{
+    if (!(value > 0.0f))
+        return 0;
+    return value >= 255.0f ? 255u : static_cast<u32>(std::lround(value));
+}
+
 // The modulated white texel: what a draw without texture puts down.
 u32 SolidSource(const Shade& shade) { return ModulateAny(0xFFFFFFFFu, shade); }
 
@@ -306,11 +314,19 @@ i64 FloorDiv(i64 a, i64 b)
     return q;
 }
 
+i64 FloorDiv128(__int128 a, __int128 b)
+{
+    __int128 q = a / b;
+    if ((a % b) != 0 && ((a < 0) != (b < 0)))
+        --q;
+    return static_cast<i64>(q);
+}
+
 int TexelIndex(float coordinate, int size, bool wrap)
 {
     const double f = std::floor(static_cast<double>(coordinate) * size);
-    if (!(f == f))
-        return 0;
+    if (!std::isfinite(f))
+        return f > 0 ? size - 1 : 0; // NaN lands on the first texel
     if (wrap)
     {
         double m = std::fmod(f, static_cast<double>(size));
@@ -440,7 +456,10 @@ void SoftRaster::Line(int x0, int y0, int x1, int y1, u32 colour)
     const i64 minorHigh = (steep ? clip_.x1 : clip_.y1) - 1;
     for (i64 m = std::max(ax, majorLow); m <= std::min(bx, majorHigh); ++m)
     {
-        const i64 minor = dx == 0 ? ay : ay + FloorDiv(2 * (m - ax) * dy + dx, 2 * dx);
+        // 128 bits: end points far outside the picture make the product
+        // larger than 64 bits hold.
+        const i64 minor =
+            dx == 0 ? ay : ay + FloorDiv128(2 * static_cast<__int128>(m - ax) * dy + dx, 2 * static_cast<__int128>(dx));
         if (minor < minorLow || minor > minorHigh)
             continue;
         const i64 px = steep ? minor : m;
@@ -668,9 +687,7 @@ void SoftRaster::Triangle(const Corner& a, const Corner& b, const Corner& c, con
     Shade constant;
     if (flatColour)
     {
-        const auto channel = [&](int k) {
-            return static_cast<u32>(std::clamp(std::lround(a.cq[k] / a.q), 0L, 255L));
-        };
+        const auto channel = [&](int k) { return ToChannel(a.cq[k] / a.q); };
         constant = ShadeFor(mode_, (channel(0) << 24) | (channel(1) << 16) | (channel(2) << 8) | channel(3), tint_,
                             coverage);
         if (constant.op == Op::Skip)
@@ -710,7 +727,7 @@ void SoftRaster::Triangle(const Corner& a, const Corner& b, const Corner& c, con
                     for (int k = 0; k < 4; ++k)
                     {
                         const float value = (l0 * v[0]->cq[k] + l1 * v[1]->cq[k] + l2 * v[2]->cq[k]) * iq;
-                        colour = (colour << 8) | static_cast<u32>(std::clamp(std::lround(value), 0L, 255L));
+                        colour = (colour << 8) | ToChannel(value);
                     }
                     shade = ShadeFor(mode_, colour, tint_, coverage);
                 }

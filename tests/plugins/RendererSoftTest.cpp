@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -396,6 +397,100 @@ TEST_F(RendererSoftTest, EveryDrawingCallKeepsInsideTheClipRectangle)
     R().GetClipRect(got);
     EXPECT_EQ(got.width, kWidth);
     EXPECT_EQ(got.height, kHeight);
+}
+
+TEST_F(RendererSoftTest, ExtremeCoordinatesAndScalesStayInsideTheClip)
+{
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr float kHuge = 1e30f;
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    XFont* font = R().GetDefaultFont();
+    const SectionRecord s = Solid(R(), 8, 8, kWhite);
+    SectionRecord outside = s;
+    outside.x = 6;
+    outside.y = -3;
+    outside.width = 40;
+    outside.height = 40;
+    const ArgbColour colours[4] = {kWhite, 0xFF00FF00u, 0xFF0000FFu, 0x80FF0000u};
+    const float uvHuge[8] = {-kHuge, 0, kHuge, 0, kInf, kHuge, -kInf, 1};
+    const float perspective[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
+
+    const std::function<void(XRenderer&)> cases[] = {
+        [&](XRenderer& r) { r.FillRect(kMin, kMin, kMax, kMax, kWhite); },
+        [&](XRenderer& r) { r.FillRect(kMin, kMin, kMax, kMax, kWhite, 0xFF000001u, 0xFF0000FFu, 0); },
+        [&](XRenderer& r) { r.FillRect(kMax, kMax, kMax, kMax, kWhite); },
+        [&](XRenderer& r) { r.DrawLine({kMin, kMin}, {kMax, kMax}, kWhite); },
+        [&](XRenderer& r) { r.DrawLine({kMin, 20}, {kMax, 21}, kWhite); },
+        [&](XRenderer& r) { r.DrawLine({kMax, kMin}, {kMin, kMax}, kWhite); },
+        [&](XRenderer& r) { r.DrawFrame({kMin, kMin}, {kMax, kMax}, kWhite); },
+        [&](XRenderer& r) { r.DrawFrame({kMax, kMax}, {kMax, kMax}, kWhite); },
+        [&](XRenderer& r) { r.DrawSection(kMax, kMax, s); },
+        [&](XRenderer& r) { r.DrawSection(kMin, kMin, s, kWhite, kMax, kMax); },
+        [&](XRenderer& r) { r.DrawSection(kMax - 4, 0, s, kWhite, kMax, 30); },
+        [&](XRenderer& r) { r.DrawSection(20, 20, outside); },
+        [&](XRenderer& r) { r.DrawSection(20, 20, outside, kWhite, 3, 1000); },
+        [&](XRenderer& r) {
+            const float corners[8] = {-kHuge, -kHuge, kHuge, -kHuge, kHuge, kHuge, -kHuge, kHuge};
+            r.DrawQuad(corners, uvHuge, colours);
+        },
+        [&](XRenderer& r) {
+            const float corners[8] = {-3e6f, 20, 30, -5e6f, 9e6f, 4e6f, 20, 40};
+            r.SetTexture(0, s.texture);
+            r.SetState(2, 1, 0);
+            r.DrawQuad(corners, uvHuge, colours);
+            r.SetState(2, 0, 0);
+            r.SetTexture(0, nullptr);
+        },
+        [&](XRenderer& r) {
+            const float corners[8] = {kNaN, 0, 10, 0, 10, 10, 0, kInf};
+            r.DrawQuad(corners, uvHuge, colours);
+        },
+        [&](XRenderer& r) { r.DrawTextScaled(font, 0, 0, "MM", kHuge, kHuge, kWhite); },
+        [&](XRenderer& r) { r.DrawTextScaled(font, 0, 0, "MM", kNaN, 2.0f, kWhite); },
+        [&](XRenderer& r) { r.DrawTextScaled(font, 0, 0, "MM", -2.0f, 2.0f, kWhite); },
+        [&](XRenderer& r) { r.DrawTextScaled(font, kMax, kMin, "MM", 4000.0f, 4000.0f, kWhite); },
+        [&](XRenderer& r) { r.DrawText(font, kMax - 3, kMax - 3, "MMMM\nMM", kWhite); },
+        [&](XRenderer& r) { r.DrawText3D(font, {0, 0, 0}, "MM", {kHuge, kHuge, 0}, kWhite); },
+        [&](XRenderer& r) { r.DrawText3D(font, {kNaN, 0, 0}, "MM", {0.1f, 0.1f, 0}, kWhite); },
+        [&](XRenderer& r) {
+            const XVector3 huge[4] = {{-kHuge, kHuge, 0}, {kHuge, kHuge, 0}, {kHuge, -kHuge, 0}, {-kHuge, -kHuge, 0}};
+            r.DrawSection3D(huge, s, kWhite);
+        },
+        [&](XRenderer& r) {
+            // One corner behind the eye: the quad is not drawn.
+            r.SetTransform(XRenderer::Projection, perspective);
+            const XVector3 behind[4] = {{-1, 1, 1}, {1, 1, 1}, {1, -1, -1}, {-1, -1, 1}};
+            r.DrawSection3D(behind, s, kWhite);
+            PixelProjection(r, kWidth, kHeight);
+        },
+    };
+    int index = 0;
+    for (const auto& draw : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "case " << index++);
+        ASSERT_TRUE(R().BeginScene());
+        R().SetClipRect({16, 12, 32, 24});
+        R().SetBlendMode(3);
+        draw(R());
+        const Picture picture = Shot();
+        ASSERT_EQ(picture.width, kWidth);
+        int outsideClip = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (picture.At(x, y) != 0 && !(x >= 16 && x < 48 && y >= 12 && y < 36))
+                    ++outsideClip;
+        EXPECT_EQ(outsideClip, 0);
+    }
+
+    XRect got;
+    R().SetClipRect({kMin, kMin, kMax, kMax});
+    R().GetClipRect(got);
+    EXPECT_EQ(got.width * got.height, 0);
+    R().SetClipRect({kMax, kMax, kMax, kMax});
+    R().GetClipRect(got);
+    EXPECT_EQ(got.width * got.height, 0);
 }
 
 // ---------------------------------------------------------------- mirroring
