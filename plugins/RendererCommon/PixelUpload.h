@@ -5,8 +5,9 @@
 // format code: palettes are looked up, 15/16-bit and 4-bit channels are
 // widened to 8 bits (the top bits repeat into the bottom ones, so full
 // channels stay 255), formats without alpha become opaque, alpha-only images
-// become white with their alpha (a text colour then tints them), and the
-// image's transparent colour, when it has one, becomes alpha 0.
+// become white with their alpha (a text colour then tints them), and
+// pixels of the image's transparent colour, when it has one, become
+// transparent black (all four bytes 0).
 //
 // Straight alpha keeps the colour channels as stored. Premultiplied alpha
 // multiplies them by alpha (rounded), so a fully transparent pixel is 0; the

@@ -22,8 +22,9 @@
 //      DrawSection (tiles meet without seams); 0 keeps sub-pixel positions
 //   1  depth test: 0 off (the default), 1 on; kept for the other renderers,
 //      the software picture has no depth buffer and draws in call order
-//   2  texture addressing in DrawQuad: 0 (the default) stops coordinates
-//      outside 0..1 at the texture's edge, 1 repeats the texture
+//   2  texture addressing of rasterised quads (DrawQuad, and 3-D quads that
+//      are not flat rectangles): 0 (the default) stops coordinates outside
+//      0..1 at the texture's edge, 1 repeats the texture
 //   3  colour operation: 1 (the default) multiplies texels by the colour;
 //      0 takes the alpha from states 5 and 6
 //   5, 6  alpha operands while state 3 is 0: 4 the texel's alpha, 5 the
@@ -46,8 +47,10 @@
 // A 3-D quad with a corner on or behind the eye plane is not drawn. Lines
 // include both end points. Texts are drawn with the default font's glyphs
 // whatever font object is passed (null draws nothing); '\n' starts a new
-// line. GetPixelOffset is (0, 0): picture pixel (x, y) covers x..x+1 and is
-// sampled at its centre.
+// line; scales above 4096 or not above 0 draw nothing. GetPixelOffset is
+// (0, 0): picture pixel (x, y) covers x..x+1 and is sampled at its centre.
+// BeginFrameState, DrawText's flags and the reserved arguments change
+// nothing.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
