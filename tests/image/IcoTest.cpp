@@ -6,6 +6,7 @@
 
 #include "ImageFixtures.h"
 #include "OutsideDecoders.h"
+#include "image/CFormatIcon.h"
 #include "image/IAbstractFormat.h"
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"
@@ -18,11 +19,12 @@ using namespace ImageTest;
 namespace
 {
 
+// A codec of the tests' own: the manager's "Icon Image" entry may be taken
+// over by other tests' stand-ins.
 IAbstractFormat& Icon()
 {
-    IAbstractFormat* codec = GetImageFormatManager().FindFormat("Icon Image");
-    EXPECT_NE(codec, nullptr);
-    return *codec;
+    static CFormatIcon codec;
+    return codec;
 }
 
 std::unique_ptr<ImageSet> LoadSet(const Bytes& bytes)
