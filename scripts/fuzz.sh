@@ -17,7 +17,7 @@ for f in "$here"/build/fuzz/bin/fuzz_*; do
   seeds=()
   [ -d "$here/fuzz/corpus/$name" ] && seeds=("$here/fuzz/corpus/$name")
   echo "== fuzz_$name for ${seconds}s"
-  "$f" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=1100 \
+  UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" "$f" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=1100 \
       -artifact_prefix="$here/build/fuzz/findings/$name-" "$corpus" "${seeds[@]}" 2>&1 | tail -n 3 || status=1
 done
 exit $status
