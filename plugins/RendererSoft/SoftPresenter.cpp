@@ -115,11 +115,6 @@ bool SoftPresenter::SetFullscreen(bool on)
     return true;
 }
 
-bool SoftPresenter::IsFullscreen() const
-{
-    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-}
-
 void SoftPresenter::WindowSize(int& width, int& height) const
 {
     width = height = 0;

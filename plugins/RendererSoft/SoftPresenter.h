@@ -34,7 +34,6 @@ public:
     // Fullscreen on the desktop (the desktop keeps its resolution; the
     // picture is letterboxed into it), or back to a window.
     bool SetFullscreen(bool on);
-    bool IsFullscreen() const;
     // The window's size in window coordinates (those of mouse events).
     void WindowSize(int& width, int& height) const;
     // After the window changed: a renderer that failed is tried again.
