@@ -166,8 +166,20 @@ int CXFrameApp::InitInstance()
     return 1;
 }
 
+void CXFrameApp::EnsureDisplayMode()
+{
+    // No settings were read: a small window of 16-bit pixels.
+    if (renderFrame_.displayWidth != 0)
+        return;
+    renderFrame_.displayWidth = 640;
+    renderFrame_.displayHeight = 480;
+    renderFrame_.pixelFormat = Graphic::PF_R5G6B5;
+    renderFrame_.fullscreen = false;
+}
+
 bool CXFrameApp::InitializeRenderer()
 {
+    EnsureDisplayMode();
     XRenderer* renderer = GetRenderer();
     const int bits = BitsOf(renderFrame_.pixelFormat);
     ApplyWindowSize(renderFrame_.displayWidth, renderFrame_.displayHeight, bits);
@@ -182,13 +194,7 @@ bool CXFrameApp::InitializeRenderer()
 
 bool CXFrameApp::InitDevices()
 {
-    if (renderFrame_.displayWidth == 0)
-    {
-        renderFrame_.displayWidth = 640;
-        renderFrame_.displayHeight = 480;
-        renderFrame_.pixelFormat = Graphic::PF_R5G6B5;
-        renderFrame_.fullscreen = false;
-    }
+    EnsureDisplayMode();
     Framework::InitDevices();
 
     rendererModule = UsableModuleName(rendererModule, kRendererModules[0], "renderer");

@@ -140,6 +140,7 @@ private:
     void ShowConsolePicture();
     void PaintWithoutRenderer();
     void Shutdown();
+    void EnsureDisplayMode();
     bool InitializeRenderer();
     bool TryRenderer(const std::string& module);
     void TakeScreenshot();

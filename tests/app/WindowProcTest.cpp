@@ -272,6 +272,20 @@ TEST(SwitchRenderer, StartsTheNewModuleOrGoesBack)
     EXPECT_EQ(rig.app->GetRenderer(), static_cast<XRenderer*>(&rig.gl));
 }
 
+TEST(SwitchRenderer, WithoutDevicesTheDefaultModeIsUsed)
+{
+    Started rig(false);
+    ASSERT_EQ(rig.app->GetRenderer(), nullptr);
+    EXPECT_TRUE(rig.app->SwitchRenderer("RendererSoft.so"));
+    EXPECT_EQ(rig.soft.initWidth, 640);
+    EXPECT_EQ(rig.soft.initHeight, 480);
+    EXPECT_EQ(rig.soft.initBits, 16);
+    int width = 0, height = 0;
+    rig.Window()->GetClientSize(width, height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+}
+
 TEST(SwitchRenderer, AskedForWhileDrawingWaitsForTheEndOfTheFrame)
 {
     Started rig(true);
