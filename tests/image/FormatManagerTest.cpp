@@ -51,15 +51,23 @@ private:
     bool loads_;
 };
 
-// Registers a codec for the duration of a test.
+// Registers a codec for the duration of a test, putting back the codec it
+// replaced (a real one of the same description) afterwards.
 struct Registered
 {
-    explicit Registered(FakeCodec& codec) : codec(codec)
+    explicit Registered(FakeCodec& codec)
+        : codec(codec), replaced(GetImageFormatManager().FindFormat(codec.GetDescription()))
     {
         GetImageFormatManager().RegisterFormat(codec.GetDescription(), &codec);
     }
-    ~Registered() { GetImageFormatManager().UnregisterFormat(&codec); }
+    ~Registered()
+    {
+        GetImageFormatManager().UnregisterFormat(&codec);
+        if (replaced != nullptr)
+            GetImageFormatManager().RegisterFormat(codec.GetDescription(), replaced);
+    }
     FakeCodec& codec;
+    IAbstractFormat* replaced;
 };
 
 std::vector<std::string> Descriptions()
