@@ -1,5 +1,8 @@
 #include "io/MemoryStream.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace Zubo::IO
 {
 
@@ -58,6 +61,14 @@ std::uint32_t MemoryStream::Write(const void* src, std::uint32_t count)
     if (mode_ != kModeWrite || !open_ || (!src && count > 0))
         return 0;
     ByteBuffer& target = outside_ ? *outside_ : own_;
+    // A stream is written in many small pieces: grow the buffer by half again
+    // ahead of need, so writing n bytes costs O(n) copying, not O(n^2).
+    const std::uint64_t needed = static_cast<std::uint64_t>(target.Length()) + count;
+    if (needed > target.Capacity() && needed <= UINT32_MAX)
+    {
+        const std::uint64_t grown = target.Capacity() + target.Capacity() / 2;
+        target.Reserve(static_cast<std::uint32_t>(std::min<std::uint64_t>(std::max(needed, grown), UINT32_MAX)));
+    }
     if (!target.Append(src, count))
         return 0;
     size_ = target.Length();
