@@ -32,10 +32,14 @@ int MouseCode(Uint8 button)
 {
     switch (button)
     {
-    case SDL_BUTTON_LEFT: return Platform::kMouseLeft;
-    case SDL_BUTTON_RIGHT: return Platform::kMouseRight;
-    case SDL_BUTTON_MIDDLE: return Platform::kMouseMiddle;
-    default: return 0;
+    case SDL_BUTTON_LEFT:
+        return Platform::kMouseLeft;
+    case SDL_BUTTON_RIGHT:
+        return Platform::kMouseRight;
+    case SDL_BUTTON_MIDDLE:
+        return Platform::kMouseMiddle;
+    default:
+        return 0;
     }
 }
 
@@ -43,11 +47,16 @@ int PadButtonCode(Uint8 button)
 {
     switch (button)
     {
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Platform::kJoyLeft;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Platform::kJoyRight;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Platform::kJoyUp;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Platform::kJoyDown;
-    default: return Platform::JoyButtonCode(button);
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return Platform::kJoyLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return Platform::kJoyRight;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return Platform::kJoyUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return Platform::kJoyDown;
+    default:
+        return Platform::JoyButtonCode(button);
     }
 }
 
@@ -59,12 +68,13 @@ class PadSet
 {
 public:
     bool active = false;
+    bool tried = false; // once per Initialize: a failing subsystem is not asked every frame
     std::vector<SDL_GameController*> open;
 
     void Start()
     {
-        if (active)
-            return;
+        if (active || tried) return;
+        tried = true;
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         {
             LogWarning("InputSDL: no game controllers (%s)", SDL_GetError());
@@ -77,16 +87,15 @@ public:
 
     void Add(int deviceIndex)
     {
-        if (!active || !SDL_IsGameController(deviceIndex))
-            return;
+        if (!active || !SDL_IsGameController(deviceIndex)) return;
         const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
         for (SDL_GameController* pad : open)
-            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id)
-                return;
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id) return;
         if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex))
         {
             open.push_back(pad);
-            LogMessage("InputSDL: game controller %s", SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "");
+            LogMessage("InputSDL: game controller %s",
+                       SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "");
         }
     }
 
@@ -106,9 +115,9 @@ public:
         for (SDL_GameController* pad : open)
             SDL_GameControllerClose(pad);
         open.clear();
-        if (active)
-            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        if (active) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         active = false;
+        tried = false;
     }
 };
 
@@ -118,15 +127,13 @@ InputSDL::~InputSDL()
 {
     // The module object is static and dies with the process or the module,
     // after the host's Release; only the watch must never outlive the code.
-    if (initialised_)
-        SDL_DelEventWatch(&InputSDL::Watch, this);
+    if (initialised_) SDL_DelEventWatch(&InputSDL::Watch, this);
 }
 
 bool InputSDL::Initialize(IEnvironment* environment)
 {
     SetEnvironment(environment);
-    if (initialised_)
-        return true;
+    if (initialised_) return true;
     state_.Reset();
     owner_ = SDL_ThreadID();
     initialised_ = true;
@@ -146,8 +153,7 @@ bool InputSDL::Initialize(IEnvironment* environment)
 
 void InputSDL::Release()
 {
-    if (!initialised_)
-        return;
+    if (!initialised_) return;
     SDL_DelEventWatch(&InputSDL::Watch, this);
     pads_->Stop();
     state_.Reset();
@@ -157,16 +163,14 @@ void InputSDL::Release()
 
 int InputSDL::Watch(void* self, SDL_Event* event)
 {
-    if (self && event)
-        static_cast<InputSDL*>(self)->Take(*event);
+    if (self && event) static_cast<InputSDL*>(self)->Take(*event);
     return 0;
 }
 
 void InputSDL::Take(const SDL_Event& event)
 {
     // Events pushed by other threads are not the host's input.
-    if (SDL_ThreadID() != owner_ || !initialised_)
-        return;
+    if (SDL_ThreadID() != owner_ || !initialised_) return;
     InputSignal signal;
     switch (event.type)
     {
@@ -189,7 +193,8 @@ void InputSDL::Take(const SDL_Event& event)
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        signal.kind = event.type == SDL_MOUSEBUTTONDOWN ? InputSignal::MouseButtonDown : InputSignal::MouseButtonUp;
+        signal.kind =
+            event.type == SDL_MOUSEBUTTONDOWN ? InputSignal::MouseButtonDown : InputSignal::MouseButtonUp;
         signal.code = MouseCode(event.button.button);
         signal.x = event.button.x;
         signal.y = event.button.y;
@@ -201,18 +206,19 @@ void InputSDL::Take(const SDL_Event& event)
         break;
     case SDL_WINDOWEVENT:
         // Keys let go while another window has the focus would stay held.
-        if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST)
-            return;
+        if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return;
         signal.kind = InputSignal::LetGo;
         signal.source = InputState::kSourceAll;
         break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-        signal.kind = event.type == SDL_CONTROLLERBUTTONDOWN ? InputSignal::ControlDown : InputSignal::ControlUp;
+        signal.kind =
+            event.type == SDL_CONTROLLERBUTTONDOWN ? InputSignal::ControlDown : InputSignal::ControlUp;
         signal.code = PadButtonCode(event.cbutton.button);
         signal.source = InputState::kSourcePadButtons;
         break;
-    case SDL_CONTROLLERAXISMOTION: {
+    case SDL_CONTROLLERAXISMOTION:
+    {
         int lower = 0;
         int upper = 0;
         if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
@@ -230,7 +236,8 @@ void InputSDL::Take(const SDL_Event& event)
             return;
         }
         signal.source = InputState::kSourcePadStick;
-        signal.kind = event.caxis.value < -kStickThreshold ? InputSignal::ControlDown : InputSignal::ControlUp;
+        signal.kind =
+            event.caxis.value < -kStickThreshold ? InputSignal::ControlDown : InputSignal::ControlUp;
         signal.code = lower;
         state_.Handle(signal, records_);
         signal.kind = event.caxis.value > kStickThreshold ? InputSignal::ControlDown : InputSignal::ControlUp;
@@ -256,30 +263,26 @@ void InputSDL::Take(const SDL_Event& event)
 
 void InputSDL::NeedPads(int code) const
 {
-    if (initialised_ && code >= Platform::kJoyLeft && code < Platform::kKeyCodeCount)
-        pads_->Start();
+    if (initialised_ && code >= Platform::kJoyLeft && code < Platform::kKeyCodeCount) pads_->Start();
 }
 
 void InputSDL::Update(float)
 {
-    if (!initialised_)
-        return;
+    if (!initialised_) return;
     state_.Update();
     Flush();
 }
 
 bool InputSDL::HasJoystick() const
 {
-    if (!initialised_)
-        return false;
+    if (!initialised_) return false;
     pads_->Start();
     return !pads_->open.empty();
 }
 
 int InputSDL::GetPressedBinding()
 {
-    if (!initialised_)
-        return 0;
+    if (!initialised_) return 0;
     pads_->Start();
     return state_.LastPressed();
 }
@@ -301,15 +304,30 @@ int InputSDL::MakeBinding(int code) const
     return code > 0 && code < Platform::kKeyCodeCount ? code : 0;
 }
 
-bool InputSDL::IsBindingDown(int binding) const { return IsDown(MakeBinding(binding)); }
+bool InputSDL::IsBindingDown(int binding) const
+{
+    return IsDown(MakeBinding(binding));
+}
 
-bool InputSDL::WasBindingPressed(int binding) const { return WasPressed(MakeBinding(binding)); }
+bool InputSDL::WasBindingPressed(int binding) const
+{
+    return WasPressed(MakeBinding(binding));
+}
 
-bool InputSDL::IsShiftDown() const { return initialised_ && state_.IsShiftDown(); }
+bool InputSDL::IsShiftDown() const
+{
+    return initialised_ && state_.IsShiftDown();
+}
 
-int InputSDL::GetMouseX() const { return initialised_ ? state_.MouseX() : 0; }
+int InputSDL::GetMouseX() const
+{
+    return initialised_ ? state_.MouseX() : 0;
+}
 
-int InputSDL::GetMouseY() const { return initialised_ ? state_.MouseY() : 0; }
+int InputSDL::GetMouseY() const
+{
+    return initialised_ ? state_.MouseY() : 0;
+}
 
 void InputSDL::GetMousePosition(int& x, int& y) const
 {
@@ -317,7 +335,10 @@ void InputSDL::GetMousePosition(int& x, int& y) const
     y = GetMouseY();
 }
 
-int InputSDL::GetMouseButtons() const { return initialised_ ? state_.MouseButtons() : 0; }
+int InputSDL::GetMouseButtons() const
+{
+    return initialised_ ? state_.MouseButtons() : 0;
+}
 
 std::string InputSDL::GetBindingName(int binding) const
 {

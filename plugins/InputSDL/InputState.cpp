@@ -36,12 +36,10 @@ bool IsArrow(int code)
 
 bool InputState::Press(int code, unsigned source)
 {
-    if (!InRange(code))
-        return false;
+    if (!InRange(code)) return false;
     const bool wasHeld = held_[code] != 0;
     held_[code] |= source;
-    if (wasHeld)
-        return false;
+    if (wasHeld) return false;
     collected_[code] = true;
     lastCollected_ = code;
     return true;
@@ -49,8 +47,7 @@ bool InputState::Press(int code, unsigned source)
 
 void InputState::Let(int code, unsigned source)
 {
-    if (InRange(code))
-        held_[code] &= ~source;
+    if (InRange(code)) held_[code] &= ~source;
 }
 
 void InputState::MoveMouse(const InputSignal& signal)
@@ -62,7 +59,8 @@ void InputState::MoveMouse(const InputSignal& signal)
         mouseY_ = std::clamp(signal.y, 0, kPictureHeight - 1);
         return;
     }
-    const Render::PictureViewport viewport(signal.windowWidth, signal.windowHeight, kPictureWidth, kPictureHeight);
+    const Render::PictureViewport viewport(signal.windowWidth, signal.windowHeight, kPictureWidth,
+                                           kPictureHeight);
     viewport.ToPicture(signal.x, signal.y, mouseX_, mouseY_);
 }
 
@@ -72,8 +70,7 @@ tInputEvent InputState::MouseRecord(int type) const
     record.type = type;
     record.x = static_cast<std::int16_t>(mouseX_);
     record.y = static_cast<std::int16_t>(mouseY_);
-    if (type == tInputEvent::MouseMove)
-        record.value = MouseButtons();
+    if (type == tInputEvent::MouseMove) record.value = MouseButtons();
     return record;
 }
 
@@ -83,10 +80,8 @@ void InputState::Handle(const InputSignal& signal, std::vector<tInputEvent>& out
     {
     case InputSignal::KeyDown:
         // Keys whose code collides with a pseudo-code have none and are ignored.
-        if (!InRange(signal.code) || signal.code >= Platform::kMouseLeft)
-            return;
-        if (!signal.repeat)
-            Press(signal.code, kSourceKeyboard);
+        if (!InRange(signal.code) || signal.code >= Platform::kMouseLeft) return;
+        if (!signal.repeat) Press(signal.code, kSourceKeyboard);
         out.push_back(KeyRecord(tInputEvent::KeyDown, signal.code, signal.modifiers));
         if (IsArrow(signal.code))
         {
@@ -97,20 +92,18 @@ void InputState::Handle(const InputSignal& signal, std::vector<tInputEvent>& out
         }
         return;
     case InputSignal::KeyUp:
-        if (!InRange(signal.code) || signal.code >= Platform::kMouseLeft)
-            return;
+        if (!InRange(signal.code) || signal.code >= Platform::kMouseLeft) return;
         Let(signal.code, kSourceKeyboard);
         out.push_back(KeyRecord(tInputEvent::KeyUp, signal.code, signal.modifiers));
         return;
-    case InputSignal::Text: {
+    case InputSignal::Text:
+    {
         // One record per character the picture's Latin-1 text can hold.
         std::u16string units;
-        if (!Platform::Utf8ToUtf16(signal.text, units))
-            return;
+        if (!Platform::Utf8ToUtf16(signal.text, units)) return;
         for (const char16_t unit : units)
         {
-            if (unit > 0xFF)
-                continue;
+            if (unit > 0xFF) continue;
             tInputEvent typed;
             typed.type = tInputEvent::KeyTyped;
             typed.value = unit;
@@ -125,8 +118,7 @@ void InputState::Handle(const InputSignal& signal, std::vector<tInputEvent>& out
         return;
     case InputSignal::MouseButtonDown:
     case InputSignal::MouseButtonUp:
-        if (signal.code < Platform::kMouseLeft || signal.code > Platform::kMouseMiddle)
-            return;
+        if (signal.code < Platform::kMouseLeft || signal.code > Platform::kMouseMiddle) return;
         MoveMouse(signal);
         if (signal.kind == InputSignal::MouseButtonDown)
             Press(signal.code, kSourceKeyboard);
@@ -135,7 +127,8 @@ void InputState::Handle(const InputSignal& signal, std::vector<tInputEvent>& out
         // The GUI learns of buttons from the button bits of mouse moves.
         out.push_back(MouseRecord(tInputEvent::MouseMove));
         return;
-    case InputSignal::Wheel: {
+    case InputSignal::Wheel:
+    {
         const int type = signal.steps > 0 ? tInputEvent::WheelForward : tInputEvent::WheelBack;
         // A flood of steps in one event is bounded; nobody scrolls further.
         const int steps = std::min(signal.steps > 0 ? signal.steps : -signal.steps, 64);
@@ -144,12 +137,10 @@ void InputState::Handle(const InputSignal& signal, std::vector<tInputEvent>& out
         return;
     }
     case InputSignal::ControlDown:
-        if (signal.code >= Platform::kJoyLeft)
-            Press(signal.code, signal.source & kSourcePads);
+        if (signal.code >= Platform::kJoyLeft) Press(signal.code, signal.source & kSourcePads);
         return;
     case InputSignal::ControlUp:
-        if (signal.code >= Platform::kJoyLeft)
-            Let(signal.code, signal.source & kSourcePads);
+        if (signal.code >= Platform::kJoyLeft) Let(signal.code, signal.source & kSourcePads);
         return;
     case InputSignal::LetGo:
         for (unsigned& held : held_)
@@ -177,9 +168,15 @@ void InputState::Reset()
     mouseX_ = mouseY_ = 0;
 }
 
-bool InputState::IsDown(int code) const { return InRange(code) && held_[code] != 0; }
+bool InputState::IsDown(int code) const
+{
+    return InRange(code) && held_[code] != 0;
+}
 
-bool InputState::WasPressed(int code) const { return InRange(code) && pressed_[code]; }
+bool InputState::WasPressed(int code) const
+{
+    return InRange(code) && pressed_[code];
+}
 
 bool InputState::IsShiftDown() const
 {

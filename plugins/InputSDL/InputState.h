@@ -29,16 +29,16 @@ struct InputSignal
     enum Kind
     {
         None,
-        KeyDown,        // code: key code (0: a key without one); repeat; modifiers
-        KeyUp,          // code, modifiers
-        Text,           // text: UTF-8 typed characters
-        MouseMove,      // x, y in window pixels; windowWidth, windowHeight
+        KeyDown,         // code: key code (0: a key without one); repeat; modifiers
+        KeyUp,           // code, modifiers
+        Text,            // text: UTF-8 typed characters
+        MouseMove,       // x, y in window pixels; windowWidth, windowHeight
         MouseButtonDown, // code: kMouseLeft/Right/Middle; x, y, window size
-        MouseButtonUp,  // as MouseButtonDown
-        Wheel,          // steps: > 0 away from the user, < 0 towards
-        ControlDown,    // code: joystick pseudo-code; source: one bit of kSource*
-        ControlUp,      // as ControlDown
-        LetGo,          // source mask: every control held by these sources is let go
+        MouseButtonUp,   // as MouseButtonDown
+        Wheel,           // steps: > 0 away from the user, < 0 towards
+        ControlDown,     // code: joystick pseudo-code; source: one bit of kSource*
+        ControlUp,       // as ControlDown
+        LetGo,           // source mask: every control held by these sources is let go
     };
 
     Kind kind = None;

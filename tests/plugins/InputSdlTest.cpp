@@ -157,9 +157,9 @@ TEST_F(InputStateTest, MouseMapsToThePictureOfALetterboxedWindow)
     // 1600x900: the picture is 1200x900 with bars of 200 left and right.
     // 800x1200: 800x600 with bars of 300 above and below.
     const Case cases[] = {
-        {0, 0, 800, 600, 0, 0},          {799, 599, 800, 600, 799, 599}, {200, 0, 1600, 900, 0, 0},
+        {0, 0, 800, 600, 0, 0},          {799, 599, 800, 600, 799, 599},   {200, 0, 1600, 900, 0, 0},
         {800, 450, 1600, 900, 400, 300}, {1399, 899, 1600, 900, 799, 599}, {100, 450, 1600, 900, 0, 300},
-        {1500, 10, 1600, 900, 799, 6},   {400, 300, 800, 1200, 400, 0},   {400, 600, 800, 1200, 400, 300},
+        {1500, 10, 1600, 900, 799, 6},   {400, 300, 800, 1200, 400, 0},    {400, 600, 800, 1200, 400, 300},
         {-50, 700, 0, 0, 0, 599},
     };
     for (const Case& c : cases)
@@ -257,11 +257,11 @@ TEST_F(InputStateTest, FocusLossLetsGoOfEverythingWithoutPresses)
 
 XInput* Module()
 {
-    static XInput* const input = []() -> XInput* {
+    static XInput* const input = []() -> XInput*
+    {
         Platform::IModuleLoader& loader = Platform::SharedObjectLoader();
         void* module = loader.Load("InputSDL.so");
-        if (!module)
-            return nullptr;
+        if (!module) return nullptr;
         const Platform::GetInterfaceFunction entry = loader.FindGetInterface(module);
         return entry ? XInput::FromModule(entry()) : nullptr;
     }();
@@ -365,9 +365,14 @@ TEST(InputSdlModule, BindingsAndTheirNames)
         const char* name;
     };
     const Case cases[] = {
-        {Platform::kKeyUp, "UP"},         {Platform::kKeySpace, "SPACE"},
-        {Platform::kMouseLeft, "MOUSE LEFT"}, {Platform::kJoyButton0, "JOY BUTTON 1"},
-        {0, ""}, {-3, ""}, {256, ""}, {1 << 20, ""},
+        {Platform::kKeyUp, "UP"},
+        {Platform::kKeySpace, "SPACE"},
+        {Platform::kMouseLeft, "MOUSE LEFT"},
+        {Platform::kJoyButton0, "JOY BUTTON 1"},
+        {0, ""},
+        {-3, ""},
+        {256, ""},
+        {1 << 20, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(input->GetBindingName(c.binding), c.name) << c.binding;
