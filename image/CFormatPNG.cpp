@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -24,6 +25,14 @@ FormatRegistration<CFormatPNG> registration;
 
 // The most a single ancillary chunk (text, profiles) may make the library allocate.
 constexpr png_alloc_size_t kMaxChunkBytes = 8 * 1024 * 1024;
+
+// Ancillary chunks the codec has no use for (it applies no gamma, background
+// or colour profile): they are skipped unread, so that none of them makes the
+// library allocate whatever its length field claims. Five bytes each.
+constexpr png_byte kSkippedChunks[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
+                                      "sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+constexpr int kSkippedChunkCount = static_cast<int>(sizeof kSkippedChunks / 5);
+static_assert(sizeof kSkippedChunks % 5 == 0);
 
 // What one load shares with the library's callbacks. Plain data only: the
 // library leaves a failed call through longjmp, which must never skip a
@@ -72,9 +81,10 @@ void OnWarning(png_structp png, png_const_charp message)
     LogWarning("CFormatPNG::Load %s: %s", load->label, message);
 }
 
-// Reads the chunks up to the pixels and asks for the transformations: 16-bit
-// samples cut to 8, a transparency chunk made an alpha channel, interlaced
-// passes merged, colour samples blue first. False when the library fails.
+// Reads the chunks up to the pixels (skipping those the codec does not use)
+// and asks for the transformations: 16-bit samples cut to 8, a transparency
+// chunk made an alpha channel, interlaced passes merged, colour samples blue
+// first. False when the library fails.
 bool ReadInfo(PngLoad& load)
 {
     if (setjmp(png_jmpbuf(load.png))) return false;
@@ -82,6 +92,8 @@ bool ReadInfo(PngLoad& load)
     png_set_sig_bytes(load.png, 8);
     png_set_user_limits(load.png, kMaxImageSide, kMaxImageSide);
     png_set_chunk_malloc_max(load.png, kMaxChunkBytes);
+    png_set_keep_unknown_chunks(load.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(load.png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, kSkippedChunkCount);
     png_read_info(load.png, load.info);
     png_get_IHDR(load.png, load.info, &load.width, &load.height, &load.fileDepth, &load.fileColorType,
                  nullptr, nullptr, nullptr);
@@ -115,6 +127,30 @@ struct PngRelease
             png_destroy_read_struct(&load.png, load.info != nullptr ? &load.info : nullptr, nullptr);
     }
 };
+
+// The most bytes one byte of deflate data can stand for.
+constexpr std::int64_t kMaxDeflateRatio = 1032;
+
+// Bytes in one row of the file's own samples, before any transformation.
+std::int64_t FileRowBytes(const PngLoad& load)
+{
+    int channels = 1;
+    switch (load.fileColorType)
+    {
+    case PNG_COLOR_TYPE_RGB:
+        channels = 3;
+        break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        channels = 2;
+        break;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        channels = 4;
+        break;
+    default:
+        break;
+    }
+    return (std::int64_t(load.width) * channels * load.fileDepth + 7) / 8;
+}
 
 int IndexedFormat(int depth)
 {
@@ -203,6 +239,16 @@ std::unique_ptr<ImageSet> CFormatPNG::LoadSetFrom(IO::IIOStream& stream, const c
     const int width = static_cast<int>(load.width);
     const int height = static_cast<int>(load.height);
     const bool greyAlpha = load.colorType == PNG_COLOR_TYPE_GRAY_ALPHA;
+    // Deflate packs at most 1032 bytes into one, so the rest of the file must
+    // hold at least that share of the picture's filtered rows.
+    const std::int64_t remaining = BytesLeft(stream);
+    const std::int64_t filtered = (FileRowBytes(load) + 1) * height;
+    if (remaining >= 0 && remaining < filtered / kMaxDeflateRatio)
+    {
+        LogError("CFormatPNG::Load %s: %lld bytes cannot hold a %d x %d picture", load.label,
+                 static_cast<long long>(remaining), width, height);
+        return nullptr;
+    }
     auto image = std::make_unique<ImageData>();
     if (!ImageData::FitsLimit(width, height, format) || !image->CreateData(width, height, format))
     {
@@ -210,8 +256,10 @@ std::unique_ptr<ImageSet> CFormatPNG::LoadSetFrom(IO::IIOStream& stream, const c
         return nullptr;
     }
     // Grey with alpha arrives as pairs of bytes and is split afterwards; every
-    // other kind of row goes straight into the image.
-    std::vector<png_byte> pairs;
+    // other kind of row goes straight into the image. Both blocks come zeroed
+    // from calloc, which leaves the pages of a large one untouched until rows
+    // arrive: a short file claiming a large picture costs little.
+    std::unique_ptr<png_byte, decltype(&std::free)> pairs(nullptr, &std::free);
     std::vector<png_bytep> rows(static_cast<std::size_t>(height));
     if (greyAlpha)
     {
@@ -220,9 +268,14 @@ std::unique_ptr<ImageSet> CFormatPNG::LoadSetFrom(IO::IIOStream& stream, const c
             LogError("CFormatPNG::Load %s: grey and alpha rows of %zu bytes", load.label, load.rowBytes);
             return nullptr;
         }
-        pairs.resize(load.rowBytes * static_cast<std::size_t>(height));
+        pairs.reset(static_cast<png_byte*>(std::calloc(load.rowBytes, static_cast<std::size_t>(height))));
+        if (!pairs)
+        {
+            LogError("CFormatPNG::Load %s: no memory for %d rows", load.label, height);
+            return nullptr;
+        }
         for (int y = 0; y < height; ++y)
-            rows[static_cast<std::size_t>(y)] = pairs.data() + load.rowBytes * static_cast<std::size_t>(y);
+            rows[static_cast<std::size_t>(y)] = pairs.get() + load.rowBytes * static_cast<std::size_t>(y);
     }
     else
     {

@@ -292,6 +292,8 @@ TEST(Png, DamagedFilesGiveNullAndReleaseEverything)
     badDeflate[8 + 25 + 8 + 2] = 0x07; // an invalid block type
     Bytes tooWide = BuildPng(kMaxImageSide + 1, 1, 8, 0, {Bytes(kMaxImageSide + 1, 0)});
     Bytes tooMany = BuildPng(kMaxImageSide, kMaxImageSide, 8, 6, {Bytes(4, 0)}); // 1 GiB of rows
+    // 64 MiB of rows, which no 100 bytes of deflate data can hold.
+    Bytes tooShort = BuildPng(4096, 4096, 8, 6, {Bytes(40, 0)});
     const struct
     {
         const char* what;
@@ -321,6 +323,11 @@ TEST(Png, DamagedFilesGiveNullAndReleaseEverything)
         EXPECT_FALSE(Png().Load(path.c_str()));
         EXPECT_EQ(OpenFiles(), before);
     }
+
+    // A file too short for its size is refused before anything is allocated.
+    TestSupport::LogCapture log;
+    EXPECT_FALSE(LoadPng(tooShort));
+    EXPECT_TRUE(log.Contains("bytes cannot hold a 4096 x 4096 picture"));
 }
 
 TEST(Png, OnlyPngNamesAreReadAndNothingIsWritten)
