@@ -188,7 +188,9 @@ bool ReadRows(JpegLoad& load, ImageData& image)
 
 bool CFormatJPG::IsStreamOfFormat(IO::IIOStream&, const char* name)
 {
-    return PathEndsWith(name, "JPG") || PathEndsWith(name, "JPEG");
+    // A bare "jpg" is not a file name with that extension.
+    return name != nullptr && std::strlen(name) > 3 &&
+           (PathEndsWith(name, "JPG") || PathEndsWith(name, "JPEG"));
 }
 
 bool CFormatJPG::CanSave(const ImageData* image) const

@@ -84,7 +84,7 @@ void OnWarning(png_structp png, png_const_charp message)
 // Reads the chunks up to the pixels (skipping those the codec does not use)
 // and asks for the transformations: 16-bit samples cut to 8, a transparency
 // chunk made an alpha channel, interlaced passes merged, colour samples blue
-// first. False when the library fails.
+// first in rows without alpha. False when the library fails.
 bool ReadInfo(PngLoad& load)
 {
     if (setjmp(png_jmpbuf(load.png))) return false;
@@ -92,15 +92,20 @@ bool ReadInfo(PngLoad& load)
     png_set_sig_bytes(load.png, 8);
     png_set_user_limits(load.png, kMaxImageSide, kMaxImageSide);
     png_set_chunk_malloc_max(load.png, kMaxChunkBytes);
+    // Every chunk's CRC already guards the compressed data; the zlib stream's
+    // own checksum over the inflated bytes would repeat that at some cost.
+    png_set_option(load.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_set_keep_unknown_chunks(load.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
     png_set_keep_unknown_chunks(load.png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, kSkippedChunkCount);
     png_read_info(load.png, load.info);
     png_get_IHDR(load.png, load.info, &load.width, &load.height, &load.fileDepth, &load.fileColorType,
                  nullptr, nullptr, nullptr);
     if (load.fileDepth == 16) png_set_strip_16(load.png);
-    if (png_get_valid(load.png, load.info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(load.png);
+    const bool transparency = png_get_valid(load.png, load.info, PNG_INFO_tRNS) != 0;
+    if (transparency) png_set_tRNS_to_alpha(load.png);
     png_set_interlace_handling(load.png);
-    png_set_bgr(load.png);
+    // Rows with alpha are reordered while their mask is taken out, in one pass.
+    if (!transparency && !(load.fileColorType & PNG_COLOR_MASK_ALPHA)) png_set_bgr(load.png);
     png_read_update_info(load.png, load.info);
     png_get_IHDR(load.png, load.info, &load.width, &load.height, &load.depth, &load.colorType, nullptr,
                  nullptr, nullptr);
@@ -328,9 +333,17 @@ std::unique_ptr<ImageSet> CFormatPNG::LoadSetFrom(IO::IIOStream& stream, const c
             }
             else
             {
-                const std::uint8_t* src = image->RowAddress(y);
-                for (int x = 0; x < width; ++x)
-                    alpha[x] = src[4 * x + 3];
+                // Red, green, blue, alpha become blue, green, red, alpha: in
+                // a little-endian word, red and blue trade places.
+                std::uint8_t* pixel = image->RowAddress(y);
+                for (int x = 0; x < width; ++x, pixel += 4)
+                {
+                    std::uint32_t v;
+                    std::memcpy(&v, pixel, 4);
+                    alpha[x] = static_cast<std::uint8_t>(v >> 24);
+                    v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+                    std::memcpy(pixel, &v, 4);
+                }
             }
         }
         if (greyAlpha)

@@ -468,7 +468,7 @@ TEST(Jpeg, NamesAndSaving)
     Zubo::IO::MemoryStream none;
     for (const char* name : {"a.jpg", "a.JPEG", "b.JpG", "x.jpeg"})
         EXPECT_TRUE(Jpeg().IsStreamOfFormat(none, name)) << name;
-    for (const char* name : {"a.jpe", "jpg.png", "a.jp"})
+    for (const char* name : {"a.jpe", "jpg.png", "a.jp", "jpg"})
         EXPECT_FALSE(Jpeg().IsStreamOfFormat(none, name)) << name;
 
     ImageData image;
