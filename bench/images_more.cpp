@@ -42,7 +42,8 @@ class Scratch
 public:
     Scratch()
     {
-        dir_ = std::filesystem::temp_directory_path() / ("corvanta-bench-images-more-" + std::to_string(::getpid()));
+        dir_ = std::filesystem::temp_directory_path() /
+               ("corvanta-bench-images-more-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
     }
     ~Scratch()
@@ -92,9 +93,10 @@ std::vector<DecodeCase> DecodeCases(const Scratch& scratch)
         const int side = 1024;
         ImageData image;
         image.CreateData(side, side, PF_INDEX8);
-        const std::vector<std::uint8_t> indexes = Paint(side, side, 1, [](int x, int y, int, int noise) {
-            return static_cast<std::uint8_t>(noise < 0 ? ((x >> 5) * 7 + (y >> 5) * 3) & 0xFF : noise);
-        });
+        const std::vector<std::uint8_t> indexes = Paint(
+            side, side, 1,
+            [](int x, int y, int, int noise)
+            { return static_cast<std::uint8_t>(noise < 0 ? ((x >> 5) * 7 + (y >> 5) * 3) & 0xFF : noise); });
         for (int y = 0; y < side; ++y)
             std::memcpy(image.RowAddress(y), &indexes[static_cast<std::size_t>(y) * side], side);
         for (int i = 0; i < 256; ++i)
@@ -106,20 +108,26 @@ std::vector<DecodeCase> DecodeCases(const Scratch& scratch)
     }
     {
         const int side = 1024;
-        const std::vector<std::uint8_t> rgba = Paint(side, side, 4, [](int x, int y, int c, int noise) {
-            const int smooth = c == 0 ? x / 4 : c == 1 ? y / 4 : c == 2 ? (x + y) / 8 : 255 - (x ^ y) / 8;
-            return static_cast<std::uint8_t>(noise < 0 ? smooth : (smooth + noise / 8) & 0xFF);
-        });
+        const std::vector<std::uint8_t> rgba = Paint(
+            side, side, 4,
+            [](int x, int y, int c, int noise)
+            {
+                const int smooth = c == 0 ? x / 4 : c == 1 ? y / 4 : c == 2 ? (x + y) / 8 : 255 - (x ^ y) / 8;
+                return static_cast<std::uint8_t>(noise < 0 ? smooth : (smooth + noise / 8) & 0xFF);
+            });
         const std::string path = scratch.File("picture.png");
         stbi_write_png(path.c_str(), side, side, 4, rgba.data(), side * 4);
         cases.push_back({"PNG RGBA 1024x1024", "PNG Image", path});
     }
     {
         const int side = 2048;
-        const std::vector<std::uint8_t> rgb = Paint(side, side, 3, [](int x, int y, int c, int noise) {
-            const int smooth = c == 0 ? x / 8 : c == 1 ? y / 8 : (x + y) / 16;
-            return static_cast<std::uint8_t>(noise < 0 ? smooth : (smooth + noise / 4) & 0xFF);
-        });
+        const std::vector<std::uint8_t> rgb =
+            Paint(side, side, 3,
+                  [](int x, int y, int c, int noise)
+                  {
+                      const int smooth = c == 0 ? x / 8 : c == 1 ? y / 8 : (x + y) / 16;
+                      return static_cast<std::uint8_t>(noise < 0 ? smooth : (smooth + noise / 4) & 0xFF);
+                  });
         const std::string path = scratch.File("picture.jpg");
         stbi_write_jpg(path.c_str(), side, side, 3, rgb.data(), 90);
         cases.push_back({"JPEG colour 2048x2048", "JPEG Image", path});
@@ -132,26 +140,26 @@ void RegisterDecoding(const std::vector<DecodeCase>& cases)
     for (const DecodeCase& c : cases)
     {
         benchmark::RegisterBenchmark((c.label + "/ours").c_str(),
-                                     [c](benchmark::State& state) {
+                                     [c](benchmark::State& state)
+                                     {
                                          IAbstractFormat* codec = GetImageFormatManager().FindFormat(c.codec);
                                          for (auto _ : state)
                                          {
                                              std::unique_ptr<ImageData> image = codec->Load(c.path.c_str());
-                                             if (!image)
-                                                 state.SkipWithError("decoding failed");
+                                             if (!image) state.SkipWithError("decoding failed");
                                              benchmark::DoNotOptimize(image.get());
                                          }
                                      })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark((c.label + "/stb_image").c_str(),
-                                     [c](benchmark::State& state) {
+                                     [c](benchmark::State& state)
+                                     {
                                          for (auto _ : state)
                                          {
                                              int w = 0, h = 0, n = 0;
                                              stbi_uc* pixels = stbi_load(c.path.c_str(), &w, &h, &n, 0);
-                                             if (pixels == nullptr)
-                                                 state.SkipWithError("stb_image failed");
+                                             if (pixels == nullptr) state.SkipWithError("stb_image failed");
                                              benchmark::DoNotOptimize(pixels);
                                              stbi_image_free(pixels);
                                          }
@@ -161,18 +169,30 @@ void RegisterDecoding(const std::vector<DecodeCase>& cases)
     }
 }
 
-// Passes everything to the console and keeps each run's time for the ratios.
+// Passes everything to the console and keeps each case's time for the ratios:
+// the median when repetitions are asked for, else the single run's.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        {
+            if (run.error_occurred) continue;
+            if (run.run_type == Run::RT_Iteration && medians_.count(run.run_name.str()) == 0)
+                times[run.run_name.str()] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+            {
+                times[run.run_name.str()] = run.GetAdjustedRealTime();
+                medians_[run.run_name.str()] = true;
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+
+private:
+    std::map<std::string, bool> medians_;
 };
 
 } // namespace
@@ -187,15 +207,15 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\nDecode time ours / stb_image (GIF target <= 1.0; PNG and JPEG are the system libraries):\n");
+    std::printf(
+        "\nDecode time ours / stb_image (GIF target <= 1.0; PNG and JPEG are the system libraries):\n");
     for (const DecodeCase& c : cases)
     {
         const auto ours = reporter.times.find(c.label + "/ours/real_time");
         const auto stb = reporter.times.find(c.label + "/stb_image/real_time");
-        if (ours == reporter.times.end() || stb == reporter.times.end() || stb->second <= 0)
-            continue;
-        std::printf("  %-24s %8.2f ms vs %8.2f ms  ratio %.2f%s\n", c.label.c_str(), ours->second, stb->second,
-                    ours->second / stb->second, ours->second <= stb->second ? "" : "  SLOWER");
+        if (ours == reporter.times.end() || stb == reporter.times.end() || stb->second <= 0) continue;
+        std::printf("  %-24s %8.2f ms vs %8.2f ms  ratio %.2f%s\n", c.label.c_str(), ours->second,
+                    stb->second, ours->second / stb->second, ours->second <= stb->second ? "" : "  SLOWER");
     }
     benchmark::Shutdown();
     return 0;
