@@ -19,31 +19,6 @@ bool IsSingleImageType(int type)
     return type == 1 || type == 5 || type == 6 || type == 7;
 }
 
-int FormatOfDepth(int bits)
-{
-    switch (bits)
-    {
-    case 1:
-        return PF_INDEX1;
-    case 2:
-        return PF_INDEX2;
-    case 4:
-        return PF_INDEX4;
-    case 8:
-        return PF_INDEX8;
-    case 15:
-        return PF_X1R5G5B5;
-    case 16:
-        return PF_R5G6B5;
-    case 24:
-        return PF_R8G8B8;
-    case 32:
-        return PF_X8R8G8B8;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 bool CFormatIGF::IsStreamOfFormat(IO::IIOStream& stream, const char*)
@@ -103,7 +78,7 @@ std::unique_ptr<ImageSet> CFormatIGF::LoadSetFrom(IO::IIOStream& stream, const c
         LogError("CFormatIGF::Load header cut short");
         return nullptr;
     }
-    const int format = FormatOfDepth(bits);
+    const int format = ImageData::FormatForDepth(bits);
     if (format == 0)
     {
         LogError("Unsupported BPP for IGF: %d", bits);
