@@ -1,0 +1,166 @@
+#include "game/AssetNames.h"
+
+#include <algorithm>
+
+#include "game/Unit.h"
+
+namespace Pippet2
+{
+
+namespace
+{
+
+using K = AssetKind;
+
+constexpr AssetName kNames[] = {
+    // The map: tile value v is drawn with "Tile.<v + 1>"; the editor shows
+    // Tile.1 for empty cells.
+    {K::Section, "Tile.1", "editor"},
+    {K::Section, "Tile.2", "level map"},
+    {K::Section, "Tile.3", "level map"},
+    {K::Section, "Tile.4", "level map"},
+    {K::Section, "Tile.5", "level map"},
+    {K::Section, "Tile.6", "level map"},
+    {K::Section, "Tile.7", "level map"},
+    {K::Section, "Tile.8", "level map"},
+    {K::Section, "Tile.9", "level map"},
+    {K::Section, "Tile.10", "level map"},
+    {K::Section, "Tile.11", "level map"},
+    {K::Section, "Tile.12", "level map"},
+    {K::Section, "Tile.13", "level map"},
+
+    // The player.
+    {K::Animation, "Player.Stand", "player"},
+    {K::Animation, "Player.StandGun", "player"},
+    {K::Animation, "Player.StandUzi", "player"},
+    {K::Animation, "Player.Walk", "player"},
+    {K::Animation, "Player.WalkGun", "player"},
+    {K::Animation, "Player.WalkUzi", "player"},
+    {K::Animation, "Player.Fire", "player"},
+    {K::Animation, "Player.FireGun", "player"},
+    {K::Animation, "Player.FireUzi", "player"},
+    {K::Animation, "Player.Jump", "player"},
+    {K::Animation, "Player.JumpGun", "player"},
+    {K::Animation, "Player.JumpUzi", "player"},
+    {K::Animation, "Player.Jump.Fire", "player"},
+    {K::Animation, "Player.Jump.FireGun", "player"},
+    {K::Animation, "Player.Jump.FireUzi", "player"},
+    {K::Animation, "Player.Fall", "player"},
+    {K::Animation, "Player.FallGun", "player"},
+    {K::Animation, "Player.FallUzi", "player"},
+    {K::Animation, "Player.Dead", "player"},
+    {K::Sound, "Player.Jump", "player"},
+    {K::Sound, "Player.Fire", "player"},
+
+    // Enemies and the boss, with the images shown when trapped or knocked out.
+    {K::Animation, "Aufzieh.Walk", "walker"},
+    {K::Animation, "Bird.Fly", "bird"},
+    {K::Animation, "Bat.Fly", "bat"},
+    {K::Section, "Thing.1", "spring creature"},
+    {K::Section, "Thing.2", "spring creature"},
+    {K::Section, "Thing.3", "spring creature"},
+    {K::Sound, "Spring.Jump", "spring creature"},
+    {K::Animation, "Pumpkin", "boss"},
+    {K::Section, "Aufzieh.X", "bubble, bonus"},
+    {K::Section, "Bird.X", "bubble, bonus"},
+    {K::Section, "Bat.X", "bubble, bonus"},
+    {K::Section, "Thing.X", "bubble, bonus"},
+    {K::Section, "Pumpkin.X", "bonus"},
+    {K::Section, "Boss.Shot", "boss shot"},
+    {K::Section, "Pumpkin.Mash.1", "boss pieces"},
+    {K::Section, "Pumpkin.Mash.2", "boss pieces"},
+    {K::Section, "Pumpkin.Mash.3", "boss pieces"},
+    {K::Section, "Pumpkin.Mash.4", "boss pieces"},
+    {K::Section, "Pumpkin.Mash.5", "boss pieces"},
+    {K::Section, "Pumpkin.Mash.6", "boss pieces"},
+    {K::Section, "Pumpkin.Mash.7", "boss pieces"},
+    {K::Section, "Pumpkin.Mash.8", "boss pieces"},
+    {K::Sound, "Boss.Hit", "boss"},
+    {K::Sound, "Boss.Laugh", "play state"},
+
+    // Shots, items and effects.
+    {K::Animation, "Note", "note"},
+    {K::Animation, "Bubble", "bubble"},
+    {K::Animation, "Pop", "pop"},
+    {K::Section, "Flash", "flash"},
+    {K::Animation, "Flash.Bubble", "flash bubble"},
+    {K::Section, "Fruit.Melon", "bonus"},
+    {K::Section, "Pudding", "bonus"},
+    {K::Section, "Cake.1", "bonus"},
+    {K::Section, "Diamond.1", "bonus, play state"},
+    {K::Section, "Diamond.2", "bonus, play state"},
+    {K::Section, "Diamond.3", "bonus, play state"},
+    {K::Section, "Diamond.4", "bonus, play state"},
+    {K::Section, "Diamond.5", "bonus, play state"},
+    {K::Section, "Diamond.6", "bonus, play state"},
+    {K::Section, "Diamond.7", "bonus, play state"},
+    // A diamond landing on the last two pixel columns is number 8.
+    {K::Section, "Diamond.8", "bonus"},
+    {K::Section, "Item.Gun", "extra item"},
+    {K::Section, "Item.Uzi", "extra item"},
+    {K::Section, "Item.Lamp.1", "extra item"},
+    {K::Section, "Item.Lamp.2", "extra item"},
+    {K::Section, "Item.Lamp.3", "extra item"},
+    {K::Sound, "Pop", "contacts"},
+    {K::Sound, "Flash.Pop", "contacts"},
+    {K::Sound, "Collect", "contacts"},
+    {K::Sound, "HitWall", "bonus"},
+
+    // The application and the play state.
+    {K::Font, "Game", "floating score, game texts"},
+    {K::Font, "Font", "play state"},
+    {K::Section, "BG.1", "play state"},
+    {K::Music, "ingame", "application"},
+    {K::Music, "boss", "application"},
+};
+
+} // namespace
+
+std::span<const AssetName> LookedUpAssetNames() { return kNames; }
+
+bool IsLookedUpAsset(AssetKind kind, std::string_view name)
+{
+    return std::any_of(std::begin(kNames), std::end(kNames),
+                       [&](const AssetName& entry) { return entry.kind == kind && name == entry.name; });
+}
+
+const char* AssetKindName(AssetKind kind)
+{
+    switch (kind)
+    {
+    case AssetKind::Section:
+        return "section";
+    case AssetKind::Animation:
+        return "animation";
+    case AssetKind::Sound:
+        return "sound";
+    case AssetKind::Font:
+        return "font";
+    case AssetKind::Music:
+        return "music";
+    case AssetKind::TextTable:
+        return "text table";
+    }
+    return "";
+}
+
+const char* TrappedImageName(std::int32_t unitType)
+{
+    switch (unitType)
+    {
+    case kTypeAufzieh:
+        return "Aufzieh.X";
+    case kTypeBird:
+        return "Bird.X";
+    case kTypeBat:
+        return "Bat.X";
+    case kTypeThing:
+        return "Thing.X";
+    case kTypePumpkin:
+        return "Pumpkin.X";
+    default:
+        return "";
+    }
+}
+
+} // namespace Pippet2

@@ -1,0 +1,67 @@
+#include "game/units/Thing.h"
+
+#include "game/Level.h"
+
+namespace Pippet2
+{
+
+Thing::Thing() : Unit(kTypeThing)
+{
+    mapBox = Box{0, 0, 40, 40};
+    hitBox = Box{5, 5, 35, 35};
+    enemy = true;
+    SetSection("Thing.1");
+}
+
+void Thing::Tick(Level& level)
+{
+    if (onGround)
+    {
+        switch (++springTicks)
+        {
+        case 8:
+        case 24:
+            SetSection("Thing.2");
+            break;
+        case 16:
+            SetSection("Thing.3");
+            break;
+        case kCycleTicks:
+            SetSection("Thing.1");
+            Jump(kJumpStrength);
+            springTicks = 0;
+            level.PlaySound("Spring.Jump");
+            break;
+        default:
+            break;
+        }
+    }
+    Unit::Tick(level);
+}
+
+void Thing::Update(Level& level, float seconds)
+{
+    speedX = onGround ? 0 : (facingLeft ? -speed : speed);
+    Unit::Update(level, seconds);
+}
+
+void Thing::OnEvent(Level& level, const UnitEvent& event)
+{
+    Unit::OnEvent(level, event);
+    switch (event.code)
+    {
+    case kEventBlockedLeft:
+        facingLeft = false;
+        break;
+    case kEventBlockedRight:
+        facingLeft = true;
+        break;
+    case kEventLanded:
+        speedX = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace Pippet2
