@@ -81,12 +81,20 @@ TEST_F(BuiltContent, ReferencesResolve)
         for (const XMLElement* a = g->FirstChild(); a; a = a->NextSibling())
         {
             if (type == "Animation")
+            {
                 for (const XMLElement* f = a->FirstChild(); f; f = f->NextSibling())
+                {
                     EXPECT_TRUE(names_["ImageSection"].count(f->GetAttribute("Section"))) << f->GetAttribute("Section");
+                }
+            }
             if (type == "ImageSection")
+            {
                 EXPECT_TRUE(names_["Image"].count(a->GetAttribute("Image"))) << a->GetAttribute("Name");
+            }
             if (type != "Sound" && a->HasAttribute("File"))
+            {
                 EXPECT_TRUE(std::filesystem::exists(dir_ + "/" + a->GetAttribute("File"))) << a->GetAttribute("File");
+            }
         }
         if (type == "GUIComponent")
         {
