@@ -13,7 +13,7 @@
 #include "game/Unit.h"
 #include "io/ByteBuffer.h"
 #include "io/MemoryStream.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace
 {

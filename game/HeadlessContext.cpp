@@ -1,6 +1,6 @@
 #include "game/HeadlessContext.h"
 
-#include "app/SectionRecord.h"
+#include "devices/SectionRecord.h"
 
 namespace Pippet2
 {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "app/SectionRecord.h"
-#include "app/XRenderer.h"
+#include "devices/SectionRecord.h"
+#include "devices/XRenderer.h"
 #include "game/GameContext.h"
 #include "game/Unit.h"
 #include "game/units/Bonus.h"
@@ -16,8 +16,8 @@
 #include "io/ByteBuffer.h"
 #include "io/FileStream.h"
 #include "io/MemoryStream.h"
-#include "services/Log.h"
-#include "services/TextFormat.h"
+#include "base/Log.h"
+#include "base/TextFormat.h"
 
 namespace Pippet2
 {

@@ -6,7 +6,7 @@
 #include "io/ByteBuffer.h"
 #include "io/DataChunk.h"
 #include "io/IIOStream.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Pippet2
 {

@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "app/SectionRecord.h"
+#include "devices/SectionRecord.h"
 #include "game/AssetNames.h"
 #include "game/GameContext.h"
 #include "game/Level.h"
@@ -15,7 +15,7 @@
 #include "game/units/Pippet.h"
 #include "game/units/Points.h"
 #include "platform/random.h"
-#include "services/TextFormat.h"
+#include "base/TextFormat.h"
 
 namespace Pippet2
 {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/SectionRecord.h"
+#include "devices/SectionRecord.h"
 #include "game/Level.h"
 #include "game/LevelEvent.h"
 #include "io/AtomicFile.h"
@@ -12,7 +12,7 @@
 #include "io/FileStream.h"
 #include "io/MemoryStream.h"
 #include "platform/random.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Pippet2
 {

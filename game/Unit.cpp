@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/SectionRecord.h"
-#include "app/XRenderer.h"
+#include "devices/SectionRecord.h"
+#include "devices/XRenderer.h"
 #include "game/Level.h"
 #include "game/units/Aufzieh.h"
 #include "game/units/Bat.h"
@@ -21,7 +21,7 @@
 #include "game/units/Pumpkin.h"
 #include "game/units/PumpkinPiece.h"
 #include "game/units/Thing.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Pippet2
 {

@@ -2,7 +2,7 @@
 
 #include "game/Level.h"
 #include "platform/random.h"
-#include "services/TextFormat.h"
+#include "base/TextFormat.h"
 
 namespace Pippet2
 {

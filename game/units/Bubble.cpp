@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/SectionRecord.h"
-#include "app/XRenderer.h"
+#include "devices/SectionRecord.h"
+#include "devices/XRenderer.h"
 #include "game/Level.h"
 
 namespace Pippet2

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/SectionRecord.h"
-#include "app/XRenderer.h"
+#include "devices/SectionRecord.h"
+#include "devices/XRenderer.h"
 #include "game/HeadlessContext.h"
 #include "game/Level.h"
 #include "game/LevelEvent.h"

@@ -17,7 +17,7 @@
 #include "io/ByteBuffer.h"
 #include "io/FileStream.h"
 #include "io/MemoryStream.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace
 {
