@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/FeldTypes.h"
@@ -142,7 +143,8 @@ public:
     float StepAccumulator() const { return accumulator_; }
     std::int32_t ExtraTicks() const { return extraTicks_; }
     std::int32_t FlashTicks() const { return flashTicks_; }
-    // Units taken out of the list without an owner, kept until Clear.
+    // Units taken out of the list without an owner (each reported like a
+    // removal, with its hit points set to 0), kept until Clear.
     const std::vector<std::unique_ptr<Unit>>& Graveyard() const { return graveyard_; }
     // The first player unit in the list, or null.
     Unit* Player() const;
