@@ -150,6 +150,9 @@ public:
     Unit* Player() const;
 
 private:
+    // Updates (or ticks) every unit in list order, removing the flagged
+    // ones, then brings units into contact.
+    void UnitPass(bool tick, float seconds);
     void FramePass(float seconds);
     void TickPass();
     void ContactPass();

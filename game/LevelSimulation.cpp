@@ -128,7 +128,7 @@ void Level::Update(float seconds)
     }
 }
 
-void Level::FramePass(float seconds)
+void Level::UnitPass(bool tick, float seconds)
 {
     PassScope scope(passDepth_);
     // Indexes, not iterators: units append to the list during the pass and
@@ -141,31 +141,24 @@ void Level::FramePass(float seconds)
             RemoveAt(i);
             continue;
         }
+        // Enemies stand still while the level starts.
         if (!(startDelay_ > 0.0f && unit.enemy))
-            unit.Update(*this, seconds);
+        {
+            if (tick)
+                unit.Tick(*this);
+            else
+                unit.Update(*this, seconds);
+        }
         ++i;
     }
     ContactPass();
 }
 
+void Level::FramePass(float seconds) { UnitPass(false, seconds); }
+
 void Level::TickPass()
 {
-    {
-        PassScope scope(passDepth_);
-        for (std::size_t i = 0; i < units_.size();)
-        {
-            Unit& unit = *units_[i];
-            if (unit.removed)
-            {
-                RemoveAt(i);
-                continue;
-            }
-            if (!(startDelay_ > 0.0f && unit.enemy))
-                unit.Tick(*this);
-            ++i;
-        }
-        ContactPass();
-    }
+    UnitPass(true, 0.0f);
     if (clearedTimer_ == 0.0f && ReadyToClear())
         clearedTimer_ = kClearedTime;
     SpawnExtraItem();

@@ -188,6 +188,14 @@ protected:
     void InitAnimation(std::string_view name);
     // The section the unit shows now.
     Torvex::Asset::SectionRecord CurrentSection(Level& level);
+    // Turns away from a wall the unit was blocked by (events 2 and 3).
+    void FaceAwayFromWall(std::int32_t code)
+    {
+        if (code == kEventBlockedLeft)
+            facingLeft = false;
+        else if (code == kEventBlockedRight)
+            facingLeft = true;
+    }
     // Resolves an animation stored by InitAnimation.
     void ResolveAnimation(Level& level);
 

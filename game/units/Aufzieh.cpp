@@ -64,20 +64,11 @@ void Aufzieh::Tick(Level& level)
 void Aufzieh::OnEvent(Level& level, const UnitEvent& event)
 {
     Unit::OnEvent(level, event);
-    switch (event.code)
+    FaceAwayFromWall(event.code);
+    if (event.code == kEventCaptured)
     {
-    case kEventBlockedLeft:
-        facingLeft = false;
-        break;
-    case kEventBlockedRight:
-        facingLeft = true;
-        break;
-    case kEventCaptured:
         pauseTimer = 0.0f;
         pauseTicks = 0;
-        break;
-    default:
-        break;
     }
 }
 

@@ -24,23 +24,11 @@ void Bird::Update(Level& level, float seconds)
 void Bird::OnEvent(Level& level, const UnitEvent& event)
 {
     Unit::OnEvent(level, event);
-    switch (event.code)
-    {
-    case kEventBlockedLeft:
-        facingLeft = false;
-        break;
-    case kEventBlockedRight:
-        facingLeft = true;
-        break;
-    case kEventBlockedUp:
+    FaceAwayFromWall(event.code);
+    if (event.code == kEventBlockedUp)
         movingUp = false;
-        break;
-    case kEventBlockedDown:
+    else if (event.code == kEventBlockedDown)
         movingUp = true;
-        break;
-    default:
-        break;
-    }
 }
 
 } // namespace Pippet2

@@ -48,20 +48,9 @@ void Thing::Update(Level& level, float seconds)
 void Thing::OnEvent(Level& level, const UnitEvent& event)
 {
     Unit::OnEvent(level, event);
-    switch (event.code)
-    {
-    case kEventBlockedLeft:
-        facingLeft = false;
-        break;
-    case kEventBlockedRight:
-        facingLeft = true;
-        break;
-    case kEventLanded:
+    FaceAwayFromWall(event.code);
+    if (event.code == kEventLanded)
         speedX = 0;
-        break;
-    default:
-        break;
-    }
 }
 
 } // namespace Pippet2
