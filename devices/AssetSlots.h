@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "devices/XAsset.h"
+
 namespace Torvex::Asset
 {
 
 class IAssetLoader;
-class XAsset;
 
 class AssetSlots
 {
