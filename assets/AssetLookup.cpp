@@ -11,11 +11,16 @@ namespace Torvex::Asset
 namespace
 {
 
-IAssetLoader* Loader() { return IAssetLoader::Find(Zubo::GetEnvironment()); }
-
-template <class Visit> void ForEachTileset(Visit&& visit)
+std::uint64_t NameHash(std::string_view name)
 {
-    IAssetLoader* loader = Loader();
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
+}
+
+template <class Visit> void ForEachTileset(IAssetLoader* loader, Visit&& visit)
+{
     if (!loader)
         return;
     const std::uint32_t count = loader->GetAssetCount(AssetTileset);
@@ -26,6 +31,75 @@ template <class Visit> void ForEachTileset(Visit&& visit)
 
 } // namespace
 
+AssetLookup::AssetLookup(const AnimationTable* animations) : animations_(animations)
+{
+    Zubo::GetEnvironment()->AddListener(
+        Zubo::MakeDelegate<void(int, const char*, const char*, Zubo::IService*)>(this, &AssetLookup::OnEnvironment));
+}
+
+AssetLookup::~AssetLookup()
+{
+    Zubo::GetEnvironment()->RemoveListener(
+        Zubo::MakeDelegate<void(int, const char*, const char*, Zubo::IService*)>(this, &AssetLookup::OnEnvironment));
+}
+
+void AssetLookup::OnEnvironment(int kind, const char* name, const char*, Zubo::IService*)
+{
+    if ((kind == 1 || kind == 2) && name && std::string_view(name) == IAssetLoader::kServiceName)
+        loaderKnown_ = false;
+}
+
+IAssetLoader* AssetLookup::Loader() const
+{
+    if (!loaderKnown_)
+    {
+        loader_ = IAssetLoader::Find(Zubo::GetEnvironment());
+        loaderKnown_ = true;
+    }
+    return loader_;
+}
+
+void AssetLookup::ForgetSections()
+{
+    sections_.clear();
+    sectionCount_ = 0;
+}
+
+const SectionRecord* AssetLookup::FindCached(std::string_view name, std::uint64_t hash) const
+{
+    if (sections_.empty())
+        return nullptr;
+    const std::size_t mask = sections_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask)
+    {
+        const CachedSection& slot = sections_[i];
+        if (!slot.record)
+            return nullptr;
+        if (slot.hash == hash && slot.name == name)
+            return slot.record;
+    }
+}
+
+void AssetLookup::Remember(std::string_view name, std::uint64_t hash, const SectionRecord* record)
+{
+    // At most half full, so every probe ends at a free slot soon.
+    if ((sectionCount_ + 1) * 2 > sections_.size())
+    {
+        std::vector<CachedSection> old = std::move(sections_);
+        sections_.assign(old.empty() ? 64 : old.size() * 2, CachedSection{});
+        sectionCount_ = 0;
+        for (CachedSection& entry : old)
+            if (entry.record)
+                Remember(entry.name, entry.hash, entry.record);
+    }
+    const std::size_t mask = sections_.size() - 1;
+    std::size_t i = hash & mask;
+    while (sections_[i].record)
+        i = (i + 1) & mask;
+    sections_[i] = CachedSection{hash, std::string(name), record};
+    ++sectionCount_;
+}
+
 SectionRecord AssetLookup::Section(const char* name)
 {
     IAssetLoader* loader = Loader();
@@ -34,12 +108,13 @@ SectionRecord AssetLookup::Section(const char* name)
     const std::string_view key = name ? name : "";
     if (loader != sectionsOf_ || loader->GetChangeCount() != sectionsChange_)
     {
-        sections_.clear();
+        ForgetSections();
         sectionsOf_ = loader;
         sectionsChange_ = loader->GetChangeCount();
     }
-    if (const auto found = sections_.find(key); found != sections_.end())
-        return *found->second;
+    const std::uint64_t hash = NameHash(key);
+    if (const SectionRecord* cached = FindCached(key, hash))
+        return *cached;
     XAsset* asset = loader->GetAssetData(AssetImageSection, name);
     const auto* record = asset ? static_cast<const SectionRecord*>(asset->Get("Section")) : nullptr;
     if (!record)
@@ -47,7 +122,7 @@ SectionRecord AssetLookup::Section(const char* name)
         Zubo::LogMessage("XFrameApp::Section Section (%s) not found", name ? name : "");
         return {};
     }
-    sections_.emplace(key, record);
+    Remember(key, hash, record);
     return *record;
 }
 
@@ -114,7 +189,7 @@ const std::string& AssetLookup::AdvanceAnimation(float milliseconds, AnimationPo
 
 void AssetLookup::SetupTileAnimations() const
 {
-    ForEachTileset([this](XAssetTileset& tiles) {
+    ForEachTileset(Loader(), [this](XAssetTileset& tiles) {
         for (TileRecord& tile : tiles.Tiles())
             if (!tile.animation.empty())
                 tile.position = AnimationPosOf(tile.animation.c_str());
@@ -125,7 +200,7 @@ void AssetLookup::AdvanceTileAnimations(float milliseconds) const
 {
     if (!animations_)
         return;
-    ForEachTileset([this, milliseconds](XAssetTileset& tiles) {
+    ForEachTileset(Loader(), [this, milliseconds](XAssetTileset& tiles) {
         for (TileRecord& tile : tiles.Tiles())
             if (!tile.animation.empty())
                 animations_->Advance(milliseconds, tile.position);

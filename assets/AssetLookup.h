@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "app/SectionRecord.h"
 #include "assets/XAssetAnimation.h"
@@ -22,6 +22,11 @@ class XFont;
 class XSoundObject;
 } // namespace Zubo::Gamebase
 
+namespace Zubo
+{
+class IService;
+}
+
 namespace Torvex::Asset
 {
 
@@ -30,8 +35,12 @@ class IAssetLoader;
 class AssetLookup
 {
 public:
-    // animations: the framework's table (null: none yet).
-    explicit AssetLookup(const AnimationTable* animations = nullptr) : animations_(animations) {}
+    // animations: the framework's table (null: none yet). Listens to the
+    // environment to learn when "AssetLoader" comes and goes.
+    explicit AssetLookup(const AnimationTable* animations = nullptr);
+    ~AssetLookup();
+    AssetLookup(const AssetLookup&) = delete;
+    AssetLookup& operator=(const AssetLookup&) = delete;
     void SetAnimations(const AnimationTable* animations) { animations_ = animations; }
 
     // A copy of the section asset's record; an empty section (texture null,
@@ -54,17 +63,30 @@ public:
     void AdvanceTileAnimations(float milliseconds) const;
 
     // Forgets the remembered sections.
-    void ForgetSections() { sections_.clear(); }
+    void ForgetSections();
 
 private:
-    struct NameHash
+    // The "AssetLoader" service, looked up again only after it changed.
+    IAssetLoader* Loader() const;
+    void OnEnvironment(int kind, const char* name, const char* message, Zubo::IService* service);
+
+    // Found sections by name: open addressing over a power-of-two table,
+    // keyed by a short hash of the name, so a hit costs one hash and one
+    // comparison.
+    struct CachedSection
     {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+        std::uint64_t hash = 0;
+        std::string name;
+        const SectionRecord* record = nullptr; // null: free slot
     };
+    const SectionRecord* FindCached(std::string_view name, std::uint64_t hash) const;
+    void Remember(std::string_view name, std::uint64_t hash, const SectionRecord* record);
 
     const AnimationTable* animations_;
-    std::unordered_map<std::string, const SectionRecord*, NameHash, std::equal_to<>> sections_;
+    mutable IAssetLoader* loader_ = nullptr;
+    mutable bool loaderKnown_ = false;
+    std::vector<CachedSection> sections_;
+    std::size_t sectionCount_ = 0;
     const IAssetLoader* sectionsOf_ = nullptr;
     std::uint64_t sectionsChange_ = 0;
 };
