@@ -278,6 +278,9 @@ void RendererSoft::GetPixelOffset(float& x, float& y) const { x = y = 0.0f; }
 
 XTexture* RendererSoft::CreateTexture(int width, int height, int pixelFormat, int, int)
 {
+    // Textures belong to an initialised renderer: Release drops them all.
+    if (!initialised_)
+        return nullptr;
     if (!ImageData::IsKnownFormat(pixelFormat) || width <= 0 || height <= 0 ||
         !ImageData::FitsLimit(width, height, Graphic::PF_A8R8G8B8))
     {
