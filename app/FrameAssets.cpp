@@ -1,12 +1,12 @@
 #include "app/FrameAssets.h"
 
-#include "app/XRenderer.h"
+#include "devices/XRenderer.h"
 #include "assets/XAssetLoader.h"
 #include "devices/IAssetLoader.h"
 #include "io/Paths.h"
 #include "io/XMLElement.h"
 #include "services/Database.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Zubo::Gamebase
 {

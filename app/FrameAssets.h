@@ -7,7 +7,7 @@
 // optional drawn mouse cursor.
 #include <string>
 
-#include "app/SectionRecord.h"
+#include "devices/SectionRecord.h"
 #include "assets/AssetLookup.h"
 #include "assets/AssetPasses.h"
 

@@ -3,7 +3,7 @@
 #include "assets/XAssetTileset.h"
 #include "devices/IAssetLoader.h"
 #include "devices/XAsset.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Torvex::Asset
 {

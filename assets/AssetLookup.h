@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/SectionRecord.h"
+#include "devices/SectionRecord.h"
 #include "assets/XAssetAnimation.h"
 
 namespace Zubo::Gamebase

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "io/XMLElement.h"
-#include "services/Strings.h"
+#include "base/Strings.h"
 
 namespace Torvex::Asset
 {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Torvex::Asset
 {

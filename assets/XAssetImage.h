@@ -6,7 +6,7 @@
 // and the record stay empty, and a section must not outlive its image.
 #include <memory>
 
-#include "app/SectionRecord.h"
+#include "devices/SectionRecord.h"
 #include "devices/XAsset.h"
 #include "image/ContextDescriptor.h"
 

@@ -3,7 +3,7 @@
 #include "io/Paths.h"
 #include "io/XMLDocument.h"
 #include "io/XMLElement.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Torvex::Asset
 {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "io/XMLElement.h"
-#include "services/Strings.h"
+#include "base/Strings.h"
 
 namespace Torvex::Asset
 {

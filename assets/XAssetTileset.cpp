@@ -1,7 +1,7 @@
 #include "assets/XAssetTileset.h"
 
 #include "io/XMLElement.h"
-#include "services/Strings.h"
+#include "base/Strings.h"
 
 namespace Torvex::Asset
 {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/XRenderer.h"
-#include "app/XTexture.h"
+#include "devices/XRenderer.h"
+#include "devices/XTexture.h"
 #include "image/ContextDescriptor.h"
 #include "image/ImageFormatManager.h"
 

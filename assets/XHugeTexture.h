@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/SectionRecord.h"
-#include "app/XFrameEvent.h"
+#include "devices/SectionRecord.h"
+#include "devices/XFrameEvent.h"
 #include "services/EventProducer.h"
 
 namespace Zubo::Gamebase

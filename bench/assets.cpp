@@ -20,8 +20,8 @@
 
 #include <unistd.h>
 
-#include "app/SectionRecord.h"
-#include "app/XRenderer.h"
+#include "devices/SectionRecord.h"
+#include "devices/XRenderer.h"
 #include "assets/AssetLookup.h"
 #include "assets/AssetPasses.h"
 #include "assets/XAssetLoader.h"
@@ -30,7 +30,7 @@
 #include "image/ImageFormatManager.h"
 #include "platform/module.h"
 #include "plugins/RendererCommon/RendererAssets.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace
 {

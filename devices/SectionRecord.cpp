@@ -1,8 +1,8 @@
-#include "app/SectionRecord.h"
+#include "devices/SectionRecord.h"
 
 #include <algorithm>
 
-#include "app/XTexture.h"
+#include "devices/XTexture.h"
 
 namespace Torvex::Asset
 {

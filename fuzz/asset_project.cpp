@@ -15,7 +15,7 @@
 #include "assets/XAssetTileset.h"
 #include "assets/XAssetValueList.h"
 #include "io/XMLElement.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 using namespace Torvex::Asset;
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/XTexture.h"
+#include "devices/XTexture.h"
 
 namespace Zubo::Gamebase::Render
 {

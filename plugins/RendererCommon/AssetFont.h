@@ -20,9 +20,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/SectionRecord.h"
-#include "app/XFont.h"
-#include "app/XRenderer.h"
+#include "devices/SectionRecord.h"
+#include "devices/XFont.h"
+#include "devices/XRenderer.h"
 #include "image/ImageData.h"
 
 namespace Zubo::Gamebase::Render

@@ -2,17 +2,17 @@
 
 #include <cstdio>
 
-#include "app/SectionRecord.h"
-#include "app/XRenderer.h"
-#include "app/XTexture.h"
+#include "devices/SectionRecord.h"
+#include "devices/XRenderer.h"
+#include "devices/XTexture.h"
 #include "devices/IAssetLoader.h"
 #include "devices/XAsset.h"
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"
 #include "io/XMLElement.h"
 #include "plugins/RendererCommon/AssetFont.h"
-#include "services/Log.h"
-#include "services/Strings.h"
+#include "base/Log.h"
+#include "base/Strings.h"
 
 namespace Zubo::Gamebase::Render
 {

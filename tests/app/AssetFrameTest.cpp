@@ -11,7 +11,7 @@
 #include <string>
 
 #include "FrameTestSupport.h"
-#include "app/SectionRecord.h"
+#include "devices/SectionRecord.h"
 #include "image/IAbstractFormat.h"
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/XFrameEvent.h"
-#include "app/XRenderer.h"
-#include "app/XTexture.h"
+#include "devices/XFrameEvent.h"
+#include "devices/XRenderer.h"
+#include "devices/XTexture.h"
 #include "assets/XCamera.h"
 #include "assets/XHugeTexture.h"
 #include "image/ImageData.h"

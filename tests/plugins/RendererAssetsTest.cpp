@@ -10,9 +10,9 @@
 
 #include <unistd.h>
 
-#include "app/SectionRecord.h"
-#include "app/XFont.h"
-#include "app/XTexture.h"
+#include "devices/SectionRecord.h"
+#include "devices/XFont.h"
+#include "devices/XTexture.h"
 #include "assets/XAssetLoader.h"
 #include "devices/XAsset.h"
 #include "image/ImageData.h"

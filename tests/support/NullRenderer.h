@@ -1,8 +1,8 @@
 #pragma once
 // A renderer that does nothing, for tests that watch only a few of its
 // operations: derive from it and override those.
-#include "app/SectionRecord.h"
-#include "app/XRenderer.h"
+#include "devices/SectionRecord.h"
+#include "devices/XRenderer.h"
 #include "services/Service.h"
 
 namespace TestSupport

@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "app/XRenderer.h"
+#include "devices/XRenderer.h"
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"
 #include "platform/module.h"

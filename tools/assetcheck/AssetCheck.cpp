@@ -17,7 +17,7 @@
 #include "io/XMLElement.h"
 #include "plugins/RendererCommon/AssetFont.h"
 #include "services/Database.h"
-#include "services/Strings.h"
+#include "base/Strings.h"
 
 namespace Tools
 {
