@@ -66,7 +66,11 @@ bool XAssetLoader::LoadDocument(const XMLElement& project, const std::string& fo
             entry.group = group->Clone();
         for (const XMLElement* asset : *group)
         {
-            const std::string name = asset->GetAttribute("Name");
+            // Names are looked up as C strings: a name is what comes before
+            // any NUL byte in it.
+            std::string name = asset->GetAttribute("Name");
+            if (const std::size_t nul = name.find('\0'); nul != std::string::npos)
+                name.resize(nul);
             auto [at, added] = entry.assets.try_emplace(name);
             Record& record = at->second;
             if (added)
