@@ -11,11 +11,13 @@
 #include <string>
 
 #include "FrameTestSupport.h"
+#include "assets/XAssetLoader.h"
 #include "devices/SectionRecord.h"
 #include "image/IAbstractFormat.h"
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"
 #include "services/Service.h"
+#include "support/LogCapture.h"
 #include "support/SoftRendererModule.h"
 
 namespace
@@ -108,6 +110,7 @@ TEST(AssetFrame, ProjectLoadedByTheFrameDrawsTheGoldenPicture)
     Zubo::GetEnvironment()->SetService("GUI", &gui);
 
     TestSupport::RgbPicture shot;
+    TestSupport::LogCapture log;
     rig.Run([&](FrameRig& r, int) {
         TestApp& app = *r.app;
         XRenderer* renderer = app.GetRenderer();
@@ -145,6 +148,10 @@ TEST(AssetFrame, ProjectLoadedByTheFrameDrawsTheGoldenPicture)
         r.pump.Queue(r.Window(), Platform::Msg::Close);
     });
     Zubo::GetEnvironment()->RemoveService("GUI");
+    // At shutdown the renderer gave back what it made before the store was
+    // cleared: nothing is reported as left behind.
+    EXPECT_FALSE(log.Contains("still allocated"));
+    EXPECT_EQ(Torvex::Asset::GetAssetLoader().GetAssetCount(Torvex::Asset::AssetImageSection), 0u);
     ASSERT_EQ(shot.width, 240);
     ASSERT_EQ(shot.height, 160);
 
