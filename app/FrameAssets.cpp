@@ -23,16 +23,14 @@ FrameAssets::~FrameAssets() { Unload(); }
 
 bool FrameAssets::Load(const std::string& projectFile, Zubo::Database::Database& database)
 {
-    if (projectFile.empty())
-        return false;
-    const std::string path = projectFile.front() == '/' ? projectFile : IO::ModulePath("%s", projectFile.c_str());
+    const std::string path = !projectFile.empty() && projectFile.front() == '/' ? projectFile : IO::ModulePath("%s", projectFile.c_str());
     XAssetLoader& loader = GetAssetLoader();
-    if (!loader.LoadProject(path.c_str()))
-    {
+    const bool read = loader.LoadProject(path.c_str());
+    if (!read)
         LogError("XFrameApp::LoadAssets asset project %s cannot be read", path.c_str());
-        return false;
-    }
-    return passes_.LoadAssets(loader, &database);
+    // The store is published even when empty, so that every lookup names
+    // what it misses instead of failing silently.
+    return passes_.LoadAssets(loader, &database) && read;
 }
 
 void FrameAssets::Unload()

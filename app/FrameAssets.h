@@ -44,7 +44,8 @@ public:
     // Reads projectFile (relative to the program folder unless absolute)
     // into the process-wide store and runs the loading pass, which also
     // fills database from the project's text database. False when the
-    // project cannot be read or the store not published.
+    // project cannot be read (the store is published all the same, empty)
+    // or the store cannot be published.
     bool Load(const std::string& projectFile, Zubo::Database::Database& database);
     // The loading pass's objects go and the store is cleared.
     void Unload();
