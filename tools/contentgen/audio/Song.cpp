@@ -329,9 +329,7 @@ private:
         const int part = FindPart(words[0]);
         if (part < 0)
             return Fail("unknown key or part '" + std::string(words[0]) + "'");
-        const std::size_t hash = line.find('#');
-        if (hash != std::string_view::npos)
-            line = line.substr(0, hash);
+        line = StripComment(line);
         line = line.substr(line.find(words[0]) + words[0].size());
         std::vector<std::string_view> bars;
         while (true)

@@ -6,11 +6,17 @@
 namespace Contentgen::Audio
 {
 
+std::string_view StripComment(std::string_view line)
+{
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
+            return line.substr(0, i);
+    return line;
+}
+
 std::vector<std::string_view> SplitWords(std::string_view line)
 {
-    const std::size_t hash = line.find('#');
-    if (hash != std::string_view::npos)
-        line = line.substr(0, hash);
+    line = StripComment(line);
     std::vector<std::string_view> words;
     std::size_t i = 0;
     while (i < line.size())

@@ -7,7 +7,10 @@
 namespace Contentgen::Audio
 {
 
-// Splits on spaces and tabs; text after '#' is a comment.
+// A '#' at the start of a word begins a comment ("f#4" is a note, "# x" a comment).
+std::string_view StripComment(std::string_view line);
+
+// Splits on spaces and tabs, after dropping the comment.
 std::vector<std::string_view> SplitWords(std::string_view line);
 
 // Calls fn(lineNumber, line) for each line (1-based); '\r' is dropped.
