@@ -1,4 +1,4 @@
-#include "app/XNullMusic.h"
+#include "devices/XNullMusic.h"
 
 namespace Zubo::Gamebase
 {

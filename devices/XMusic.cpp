@@ -1,4 +1,4 @@
-#include "app/XMusic.h"
+#include "devices/XMusic.h"
 
 namespace Zubo::Gamebase
 {

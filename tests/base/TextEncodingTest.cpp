@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/text.h"
+#include "base/TextEncoding.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
-#include "services/TextFormat.h"
+#include "base/TextFormat.h"
 
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 
-#include "services/Strings.h"
+#include "base/Strings.h"
 
 namespace Zubo::Strings
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The silent sound plug-in the application installs when no sound module can
 // be loaded or initialised. Every operation succeeds and does nothing.
-#include "app/XSound.h"
+#include "devices/XSound.h"
 #include "services/Service.h"
 
 namespace Zubo::Gamebase

@@ -1,4 +1,4 @@
-#include "app/XRenderer.h"
+#include "devices/XRenderer.h"
 
 namespace Zubo::Gamebase
 {

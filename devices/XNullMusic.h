@@ -2,7 +2,7 @@
 // The silent music plug-in the application installs when no music module is
 // configured or it fails. Every operation does nothing and succeeds, except
 // Open: there is never a file to play.
-#include "app/XMusic.h"
+#include "devices/XMusic.h"
 #include "services/Service.h"
 
 namespace Zubo::Gamebase

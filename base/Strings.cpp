@@ -1,11 +1,11 @@
-#include "services/Strings.h"
+#include "base/Strings.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
-#include "platform/text.h"
+#include "base/TextEncoding.h"
 
 namespace Zubo::Strings
 {

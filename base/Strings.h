@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Zubo::Strings
 {

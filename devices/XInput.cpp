@@ -1,4 +1,4 @@
-#include "app/XInput.h"
+#include "devices/XInput.h"
 
 namespace Zubo::Gamebase
 {

@@ -1,4 +1,4 @@
-#include "app/XNullSound.h"
+#include "devices/XNullSound.h"
 
 namespace Zubo::Gamebase
 {

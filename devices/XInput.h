@@ -14,7 +14,7 @@
 
 #include "services/EventProducer.h"
 #include "services/IService.h"
-#include "services/InputEvent.h"
+#include "devices/InputEvent.h"
 
 namespace Zubo::Gamebase
 {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "services/TextFormat.h"
+#include "base/TextFormat.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "services/Strings.h"
+#include "base/Strings.h"
 #include "support/LogCapture.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/ipc.h"
-#include "services/Log.h"
+#include "base/Log.h"
 #include "support/LogCapture.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "app/XSound.h"
+#include "devices/XSound.h"
 
 namespace Zubo::Gamebase
 {

@@ -1,13 +1,10 @@
-#include "services/Log.h"
+#include "base/Log.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
-
-#include "platform/ipc.h"
 
 namespace Zubo
 {
@@ -19,23 +16,13 @@ struct LogConfig
 {
     int mask = 11;
     std::string prefix;
-    Platform::IDebugSink* sink = nullptr; // installed override, not owned
-    std::unique_ptr<Platform::IDebugSink> viewer;
+    ILogSink* sink = nullptr; // installed, not owned
     bool toStderr = false;
 
     LogConfig()
     {
         const char* env = std::getenv("CORVANTA_LOG_STDERR");
         toStderr = env && *env && *env != '0';
-    }
-
-    Platform::IDebugSink& Sink()
-    {
-        if (sink)
-            return *sink;
-        if (!viewer)
-            viewer = Platform::CreateDebugViewerSink();
-        return *viewer;
     }
 };
 
@@ -81,7 +68,7 @@ bool Emit(int bit, const char* channelPrefix, std::size_t room, const char* form
 
     if (config.toStderr)
         std::fwrite(line.data(), 1, line.size(), stderr);
-    return config.Sink().Send(line.data(), line.size());
+    return config.sink != nullptr && config.sink->Send(line.data(), line.size());
 }
 
 } // namespace
@@ -117,9 +104,9 @@ int GetLogMask() { return Config().mask; }
 void SetLogMask(int mask) { Config().mask = mask; }
 void SetLogPrefix(const char* prefix) { Config().prefix = prefix ? prefix : ""; }
 
-Platform::IDebugSink* SetLogSink(Platform::IDebugSink* sink)
+ILogSink* SetLogSink(ILogSink* sink)
 {
-    Platform::IDebugSink* previous = Config().sink;
+    ILogSink* previous = Config().sink;
     Config().sink = sink;
     return previous;
 }

@@ -1,4 +1,4 @@
-#include "platform/text.h"
+#include "base/TextEncoding.h"
 
 namespace Platform
 {

@@ -9,84 +9,18 @@
 #include <vector>
 
 #include "app/CXFrameApp.h"
-#include "app/GlobalClassRegistry.h"
+#include "game/CorvantaFrame.h"
 #include "platform/fs.h"
 #include "platform/ipc.h"
 #include "platform/window.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace
 {
 
 using Zubo::Gamebase::CXFrameApp;
-using Zubo::Gamebase::IGameState;
-using Zubo::Gamebase::WindowDescription;
-using Zubo::Gamebase::XRenderer;
 
-constexpr const char* kFirstState = "GSMenu";
-
-// Until the game's own application class exists, this one stands in for it:
-// the game's window, start-up of the plug-ins that are installed, and the
-// first state when it is registered.
-class CorvantaFrame final : public CXFrameApp
-{
-public:
-    CorvantaFrame() { SetProject("Corvanta.assetproject", "Zubo Games/Corvanta"); }
-
-    void Configure(WindowDescription& description) override
-    {
-        description.width = 800;
-        description.height = 600;
-        description.title = "Corvanta";
-        description.fixedSize = true;
-        description.iconResourceId = 106;
-    }
-
-    bool OnInit() override
-    {
-        if (PluginsInstalled())
-        {
-            if (!InitDevices())
-                return false;
-        }
-        else
-            Zubo::LogMessage("Corvanta: no input and renderer modules in the program folder, running without plug-ins");
-
-        auto state = Zubo::Gamebase::GlobalClassRegistry::Instance().CreateAs<IGameState<XRenderer>>(kFirstState);
-        if (state)
-            States().PushState(std::move(state));
-        else
-            Zubo::LogWarning("Corvanta: the first state %s is not registered, running without a state", kFirstState);
-        return true;
-    }
-
-    void OnFrame(float) override {}
-
-    // The active state is ticked a second time in every step.
-    void OnTick() override { States().TickActive(); }
-
-private:
-    static bool Readable(const char* module)
-    {
-        const std::string path = Platform::ProgramFolder() + module;
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        if (!file)
-            return false;
-        std::fclose(file);
-        return true;
-    }
-    static bool PluginsInstalled()
-    {
-        if (!Readable(Zubo::Gamebase::kInputModule))
-            return false;
-        for (const char* renderer : Zubo::Gamebase::kRendererModules)
-            if (Readable(renderer))
-                return true;
-        return false;
-    }
-};
-
-CorvantaFrame theApplication;
+Pippet2::CorvantaFrame theApplication;
 
 void PrintUsage(std::FILE* to)
 {
@@ -104,6 +38,10 @@ void PrintUsage(std::FILE* to)
 
 int main(int argc, char** argv)
 {
+    // Log lines go to the debug viewer while the program runs.
+    const std::unique_ptr<Platform::IDebugSink> viewer = Platform::CreateDebugViewerSink();
+    const Zubo::ScopedLogSink logToViewer(viewer.get());
+
     int frames = 0;
     bool remoteSettings = false;
     std::vector<std::string> arguments;
