@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/Log.h"
+#include "base/Log.h"
 #include "tools/contentgen/audio/SfxParams.h"
 #include "tools/contentgen/audio/SfxSynth.h"
 

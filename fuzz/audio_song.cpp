@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/Log.h"
+#include "base/Log.h"
 #include "tools/contentgen/audio/Song.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "services/Log.h"
+#include "base/Log.h"
 #include "tools/contentgen/audio/LoopMaster.h"
 #include "tools/contentgen/audio/OggEncoder.h"
 #include "tools/contentgen/audio/SfxParams.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "services/Log.h"
+#include "base/Log.h"
 #include "tools/contentgen/audio/TextScan.h"
 
 namespace Contentgen::Audio

@@ -4,7 +4,7 @@
 #include <map>
 #include <memory>
 
-#include "services/Log.h"
+#include "base/Log.h"
 #include "tools/contentgen/audio/TextScan.h"
 
 namespace Contentgen::Audio

@@ -7,7 +7,7 @@
 
 #include <fluidsynth.h>
 
-#include "services/Log.h"
+#include "base/Log.h"
 #include "tools/contentgen/audio/Song.h"
 
 namespace Contentgen::Audio
