@@ -3,47 +3,44 @@
 #include <cmath>
 #include <numbers>
 
+#include "tools/contentgen/audio/Biquad.h"
+
 namespace Contentgen::Audio
 {
 
 namespace
 {
 
-struct Stage
-{
-    double b0, b1, b2, a1, a2;
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-
-    double Process(double x)
-    {
-        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
-    }
-};
-
 // The K-weighting curve: a high shelf of about +4 dB above 1.5 kHz followed by
 // a high-pass near 38 Hz, derived for any sample rate from its analogue design.
-Stage Shelf(double rate)
+BiquadCoefficients Shelf(double rate)
 {
     const double f0 = 1681.974450955533, gainDb = 3.999843853973347, q = 0.7071752369554196;
     const double k = std::tan(std::numbers::pi * f0 / rate);
     const double vh = std::pow(10.0, gainDb / 20.0);
     const double vb = std::pow(vh, 0.4996667741545416);
     const double a0 = 1.0 + k / q + k * k;
-    return {(vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
-            2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
+    BiquadCoefficients c;
+    c.b0 = (vh + vb * k / q + k * k) / a0;
+    c.b1 = 2.0 * (k * k - vh) / a0;
+    c.b2 = (vh - vb * k / q + k * k) / a0;
+    c.a1 = 2.0 * (k * k - 1.0) / a0;
+    c.a2 = (1.0 - k / q + k * k) / a0;
+    return c;
 }
 
-Stage HighPass(double rate)
+BiquadCoefficients HighPass(double rate)
 {
     const double f0 = 38.13547087602444, q = 0.5003270373238773;
     const double k = std::tan(std::numbers::pi * f0 / rate);
     const double a0 = 1.0 + k / q + k * k;
-    return {1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
+    BiquadCoefficients c;
+    c.b0 = 1.0;
+    c.b1 = -2.0;
+    c.b2 = 1.0;
+    c.a1 = 2.0 * (k * k - 1.0) / a0;
+    c.a2 = (1.0 - k / q + k * k) / a0;
+    return c;
 }
 
 double ToLufs(double power) { return -0.691 + 10.0 * std::log10(power); }
@@ -61,7 +58,7 @@ double IntegratedLoudness(const std::vector<float>& samples, int channels, int s
     std::vector<double> slices(frames / step, 0.0);
     for (int c = 0; c < channels; ++c)
     {
-        Stage shelf = Shelf(sampleRate), high = HighPass(sampleRate);
+        Biquad shelf(Shelf(sampleRate)), high(HighPass(sampleRate));
         auto filter = [&](std::size_t i) {
             return high.Process(shelf.Process(samples[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)]));
         };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "tools/contentgen/audio/Biquad.h"
 #include "tools/contentgen/audio/SfxParams.h"
 
 namespace Contentgen::Audio
@@ -17,50 +18,6 @@ constexpr double kPeak = 0.891250938; // -1 dBFS
 constexpr double kFadeIn = 0.002;     // seconds
 constexpr double kFadeOut = 0.006;
 constexpr double kGateRamp = 0.003;   // edges of gated arpeggio steps
-
-// Direct-form biquad with coefficients from the usual analogue prototypes.
-class Biquad
-{
-public:
-    void LowPass(double freq, double q, double rate) { Set(freq, q, rate, false); }
-    void HighPass(double freq, double q, double rate) { Set(freq, q, rate, true); }
-
-    double Process(double x)
-    {
-        const double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
-        x2_ = x1_;
-        x1_ = x;
-        y2_ = y1_;
-        y1_ = y;
-        return y;
-    }
-
-private:
-    void Set(double freq, double q, double rate, bool high)
-    {
-        freq = std::clamp(freq, 10.0, rate * 0.45);
-        const double w = kTwoPi * freq / rate;
-        const double alpha = std::sin(w) / (2.0 * q);
-        const double c = std::cos(w);
-        const double a0 = 1.0 + alpha;
-        if (high)
-        {
-            b0_ = (1.0 + c) / 2.0 / a0;
-            b1_ = -(1.0 + c) / a0;
-        }
-        else
-        {
-            b0_ = (1.0 - c) / 2.0 / a0;
-            b1_ = (1.0 - c) / a0;
-        }
-        b2_ = b0_;
-        a1_ = -2.0 * c / a0;
-        a2_ = (1.0 - alpha) / a0;
-    }
-
-    double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
-    double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
-};
 
 // Small deterministic noise source (xorshift), values in [-1, 1].
 class Noise
@@ -145,7 +102,7 @@ void RenderVoice(const SfxVoice& v, int rate, std::vector<double>& mix)
     const bool useLow = v.lowpass > 0;
     const bool useHigh = v.highpass > 0;
     if (useHigh)
-        high.HighPass(v.highpass, 0.707, rate);
+        high.Set(BiquadCoefficients::HighPass(v.highpass, 0.707, rate));
     const double lowEnd = v.lowpassEnd > 0 ? v.lowpassEnd : v.lowpass;
     double phase = 0.0;
     double held = 0.0; // the noise wave's sample-and-hold value
@@ -154,7 +111,7 @@ void RenderVoice(const SfxVoice& v, int rate, std::vector<double>& mix)
     {
         const double t = static_cast<double>(i) / rate;
         if (useLow && i % 32 == 0)
-            low.LowPass(v.lowpass * std::pow(lowEnd / v.lowpass, t / active), v.resonance, rate);
+            low.Set(BiquadCoefficients::LowPass(v.lowpass * std::pow(lowEnd / v.lowpass, t / active), v.resonance, rate));
 
         double semitones = 0.0;
         double gain = Envelope(v, t) * v.volume;
