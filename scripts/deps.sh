@@ -4,7 +4,9 @@
 # apt-get update runs only when something is missing.
 set -euo pipefail
 
-build_pkgs=(cmake ninja-build g++ pkg-config ccache libsdl2-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev libfluidsynth-dev libvorbis-dev timgm6mb-soundfont)
+build_pkgs=(cmake ninja-build g++ pkg-config ccache libsdl2-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
+            librsvg2-dev librsvg2-bin fonts-dejavu-core fonts-comfortaa
+            libfluidsynth-dev libvorbis-dev timgm6mb-soundfont)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev libstb-dev imagemagick libpugixml-dev xvfb xauth sox)
 fuzz_pkgs=(clang libclang-rt-14-dev)
 
