@@ -1,6 +1,7 @@
 #include "game/AssetNames.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "game/Unit.h"
 
@@ -13,8 +14,29 @@ namespace
 using K = AssetKind;
 
 constexpr AssetName kNames[] = {
-    // The map: tile value v is drawn with "Tile.<v + 1>"; the editor shows
-    // Tile.1 for empty cells.
+    // The frame and the GUI.
+    {K::Font, "GUI.Default", "GUI"},
+    {K::TextTable, "GUI", "menus"},
+    // Fonts of the game's texts.
+    {K::Font, "Game", "game texts, menus"},
+    {K::Font, "Font", "score line, editor"},
+    // Backgrounds, title and the menu frame.
+    {K::Section, "BG.1", "play state"},
+    {K::Section, "BG.2", "menus"},
+    {K::Section, "Title.1", "main menu"},
+    {K::Section, "Title.2", "main menu"},
+    {K::Section, "Menu.Border.TL", "menu panel"},
+    {K::Section, "Menu.Border.T", "menu panel"},
+    {K::Section, "Menu.Border.TR", "menu panel"},
+    {K::Section, "Menu.Border.L", "menu panel"},
+    {K::Section, "Menu.Border.Center", "menu panel"},
+    {K::Section, "Menu.Border.R", "menu panel"},
+    {K::Section, "Menu.Border.BL", "menu panel"},
+    {K::Section, "Menu.Border.B", "menu panel"},
+    {K::Section, "Menu.Border.BR", "menu panel"},
+    {K::Sound, "Button", "menu panel"},
+    // The map and the editor's markers: tile value v is drawn with
+    // "Tile.<v + 1>"; the editor shows Tile.1 for empty cells.
     {K::Section, "Tile.1", "editor"},
     {K::Section, "Tile.2", "level map"},
     {K::Section, "Tile.3", "level map"},
@@ -28,8 +50,10 @@ constexpr AssetName kNames[] = {
     {K::Section, "Tile.11", "level map"},
     {K::Section, "Tile.12", "level map"},
     {K::Section, "Tile.13", "level map"},
-
-    // The player.
+    {K::Section, "ExtraStart", "editor"},
+    {K::Section, "FlashStart", "editor"},
+    {K::Section, "BubbleTarget", "editor"},
+    // The player, by weapon.
     {K::Animation, "Player.Stand", "player"},
     {K::Animation, "Player.StandGun", "player"},
     {K::Animation, "Player.StandUzi", "player"},
@@ -51,8 +75,7 @@ constexpr AssetName kNames[] = {
     {K::Animation, "Player.Dead", "player"},
     {K::Sound, "Player.Jump", "player"},
     {K::Sound, "Player.Fire", "player"},
-
-    // Enemies and the boss, with the images shown when trapped or knocked out.
+    // Enemies, the boss and what they leave behind.
     {K::Animation, "Aufzieh.Walk", "walker"},
     {K::Animation, "Bird.Fly", "bird"},
     {K::Animation, "Bat.Fly", "bat"},
@@ -61,55 +84,50 @@ constexpr AssetName kNames[] = {
     {K::Section, "Thing.3", "spring creature"},
     {K::Sound, "Spring.Jump", "spring creature"},
     {K::Animation, "Pumpkin", "boss"},
+    {K::Section, "Boss.Shot", "boss"},
+    {K::Section, "Pumpkin.Mash.1", "boss"},
+    {K::Section, "Pumpkin.Mash.2", "boss"},
+    {K::Section, "Pumpkin.Mash.3", "boss"},
+    {K::Section, "Pumpkin.Mash.4", "boss"},
+    {K::Section, "Pumpkin.Mash.5", "boss"},
+    {K::Section, "Pumpkin.Mash.6", "boss"},
+    {K::Section, "Pumpkin.Mash.7", "boss"},
+    {K::Section, "Pumpkin.Mash.8", "boss"},
+    {K::Sound, "Boss.Laugh", "boss"},
+    {K::Sound, "Boss.Hit", "boss"},
     {K::Section, "Aufzieh.X", "bubble, bonus"},
     {K::Section, "Bird.X", "bubble, bonus"},
     {K::Section, "Bat.X", "bubble, bonus"},
     {K::Section, "Thing.X", "bubble, bonus"},
     {K::Section, "Pumpkin.X", "bonus"},
-    {K::Section, "Boss.Shot", "boss shot"},
-    {K::Section, "Pumpkin.Mash.1", "boss pieces"},
-    {K::Section, "Pumpkin.Mash.2", "boss pieces"},
-    {K::Section, "Pumpkin.Mash.3", "boss pieces"},
-    {K::Section, "Pumpkin.Mash.4", "boss pieces"},
-    {K::Section, "Pumpkin.Mash.5", "boss pieces"},
-    {K::Section, "Pumpkin.Mash.6", "boss pieces"},
-    {K::Section, "Pumpkin.Mash.7", "boss pieces"},
-    {K::Section, "Pumpkin.Mash.8", "boss pieces"},
-    {K::Sound, "Boss.Hit", "boss"},
-    {K::Sound, "Boss.Laugh", "play state"},
-
-    // Shots, items and effects.
-    {K::Animation, "Note", "note"},
-    {K::Animation, "Bubble", "bubble"},
-    {K::Animation, "Pop", "pop"},
-    {K::Section, "Flash", "flash"},
-    {K::Animation, "Flash.Bubble", "flash bubble"},
+    // Prizes, items and effects.
     {K::Section, "Fruit.Melon", "bonus"},
     {K::Section, "Pudding", "bonus"},
     {K::Section, "Cake.1", "bonus"},
-    {K::Section, "Diamond.1", "bonus, play state"},
-    {K::Section, "Diamond.2", "bonus, play state"},
-    {K::Section, "Diamond.3", "bonus, play state"},
-    {K::Section, "Diamond.4", "bonus, play state"},
-    {K::Section, "Diamond.5", "bonus, play state"},
-    {K::Section, "Diamond.6", "bonus, play state"},
-    {K::Section, "Diamond.7", "bonus, play state"},
-    // A diamond landing on the last two pixel columns is number 8.
+    {K::Section, "Diamond.1", "bonus, score line"},
+    {K::Section, "Diamond.2", "bonus, score line"},
+    {K::Section, "Diamond.3", "bonus, score line"},
+    {K::Section, "Diamond.4", "bonus, score line"},
+    {K::Section, "Diamond.5", "bonus, score line"},
+    {K::Section, "Diamond.6", "bonus, score line"},
+    {K::Section, "Diamond.7", "bonus, score line"},
+    // A diamond landing on the screen's last two pixel columns is number 8.
     {K::Section, "Diamond.8", "bonus"},
     {K::Section, "Item.Gun", "extra item"},
     {K::Section, "Item.Uzi", "extra item"},
     {K::Section, "Item.Lamp.1", "extra item"},
     {K::Section, "Item.Lamp.2", "extra item"},
     {K::Section, "Item.Lamp.3", "extra item"},
+    {K::Animation, "Note", "note"},
+    {K::Animation, "Bubble", "bubble"},
+    {K::Animation, "Flash.Bubble", "flash bubble"},
+    {K::Section, "Flash", "flash"},
+    {K::Animation, "Pop", "pop"},
     {K::Sound, "Pop", "contacts"},
     {K::Sound, "Flash.Pop", "contacts"},
     {K::Sound, "Collect", "contacts"},
     {K::Sound, "HitWall", "bonus"},
-
-    // The application and the play state.
-    {K::Font, "Game", "floating score, game texts"},
-    {K::Font, "Font", "play state"},
-    {K::Section, "BG.1", "play state"},
+    // Music files.
     {K::Music, "ingame", "application"},
     {K::Music, "boss", "application"},
 };
