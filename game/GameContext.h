@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "assets/XAssetAnimation.h"
+
 namespace Platform
 {
 class IRandom;
@@ -23,17 +25,8 @@ class XRenderer;
 namespace Pippet2
 {
 
-// Where an animation stands: its id in the application's animation table,
-// the frame shown and the milliseconds spent in that frame. A fresh position
-// is {id, 0, 0}.
-struct AnimationPos
-{
-    std::int32_t id = 0;
-    std::int32_t frame = 0;
-    float time = 0.0f;
-
-    bool operator==(const AnimationPos&) const = default;
-};
+// Where a running animation stands: the application's animation position.
+using AnimationPos = Torvex::Asset::AnimationPos;
 
 // The player's actions, numbered as the key-binding table numbers them.
 enum PlayerAction : int

@@ -42,7 +42,7 @@ AnimationPos HeadlessContext::Animation(std::string_view name)
 
 Torvex::Asset::SectionRecord HeadlessContext::SectionOfAnimation(const AnimationPos&) { return {}; }
 
-void HeadlessContext::AdvanceAnimation(float milliseconds, AnimationPos& position) { position.time += milliseconds; }
+void HeadlessContext::AdvanceAnimation(float milliseconds, AnimationPos& position) { position.spent += milliseconds; }
 
 void HeadlessContext::PlaySound(std::string_view name)
 {

@@ -245,12 +245,12 @@ TEST_F(Movement, SettingTheRunningAnimationKeepsItsFrame)
     unit.SetAnimation(level, "Player.Walk");
     const std::int32_t walkId = unit.AnimationPosition().id;
     unit.Update(level, 0.25f);
-    EXPECT_FLOAT_EQ(unit.AnimationPosition().time, 250.0f);
+    EXPECT_FLOAT_EQ(unit.AnimationPosition().spent, 250.0f);
     unit.SetAnimation(level, "Player.Walk");
-    EXPECT_FLOAT_EQ(unit.AnimationPosition().time, 250.0f);
+    EXPECT_FLOAT_EQ(unit.AnimationPosition().spent, 250.0f);
     unit.SetAnimation(level, "Player.Stand");
     EXPECT_NE(unit.AnimationPosition().id, walkId);
-    EXPECT_FLOAT_EQ(unit.AnimationPosition().time, 0.0f);
+    EXPECT_FLOAT_EQ(unit.AnimationPosition().spent, 0.0f);
     unit.SetSection("Thing.1");
     EXPECT_EQ(unit.AnimationName(), "");
     EXPECT_EQ(unit.SectionName(), "Thing.1");
