@@ -1,0 +1,66 @@
+#include "game/states/CorvantaState.h"
+
+#include "app/GameStateManager.h"
+#include "app/GlobalClassRegistry.h"
+#include "base/Log.h"
+#include "devices/XInput.h"
+#include "game/Corvanta.h"
+#include "services/EventQueue.h"
+
+namespace Pippet2
+{
+
+CorvantaState::CorvantaState() : app_(Corvanta::Get()) {}
+
+CorvantaState::CorvantaState(const CorvantaState& other)
+    : Zubo::Gamebase::GUIGameState<Zubo::Gamebase::XRenderer>(other), app_(other.app_)
+{
+}
+
+Zubo::Gamebase::XInput* CorvantaState::Input() const { return app_ ? app_->GetInput() : nullptr; }
+
+bool CorvantaState::IsActive() const { return GetManager() && GetManager()->GetActiveState() == this; }
+
+bool CorvantaState::Pressed(int code) const
+{
+    const Zubo::Gamebase::XInput* input = Input();
+    return input && input->WasPressed(code);
+}
+
+bool CorvantaState::RequestChange(const std::string& name)
+{
+    if (IsRequestPosted())
+        return false;
+    if (!Zubo::Gamebase::GlobalClassRegistry::Instance().IsRegistered(name))
+    {
+        Zubo::LogMessage("%s: no state %s to change to", GetClassName().c_str(), name.c_str());
+        return false;
+    }
+    SetRequestPosted(true);
+    Zubo::GetEventQueue()->PostEvent("App.ChangeState", name.c_str());
+    return true;
+}
+
+bool CorvantaState::RequestPop(const Zubo::Gamebase::StateParameters& parameters)
+{
+    if (IsRequestPosted())
+        return false;
+    SetRequestPosted(true);
+    Zubo::NamedEvent event;
+    event.param1 = reinterpret_cast<std::intptr_t>(static_cast<IGameState*>(this));
+    event.parameters = parameters;
+    Zubo::GetEventQueue()->PostEvent("App.PopState", event);
+    return true;
+}
+
+void CorvantaState::RequestPush(const std::string& name, const Zubo::Gamebase::StateParameters& parameters)
+{
+    Zubo::NamedEvent event;
+    event.text = name;
+    event.parameters = parameters;
+    Zubo::GetEventQueue()->PostEvent("App.PushState", event);
+}
+
+void CorvantaState::RequestShutDown(int exitCode) { Zubo::GetEventQueue()->PostEvent("App.ShutDown", exitCode); }
+
+} // namespace Pippet2
