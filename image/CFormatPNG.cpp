@@ -83,8 +83,9 @@ void OnWarning(png_structp png, png_const_charp message)
 
 // Reads the chunks up to the pixels (skipping those the codec does not use)
 // and asks for the transformations: 16-bit samples cut to 8, a transparency
-// chunk made an alpha channel, interlaced passes merged, colour samples blue
-// first in rows without alpha. False when the library fails.
+// chunk made an alpha channel, samples below 8 bits widened to bytes,
+// interlaced passes merged, colour samples blue first in rows without alpha.
+// False when the library fails.
 bool ReadInfo(PngLoad& load)
 {
     if (setjmp(png_jmpbuf(load.png))) return false;
@@ -101,6 +102,16 @@ bool ReadInfo(PngLoad& load)
     png_get_IHDR(load.png, load.info, &load.width, &load.height, &load.fileDepth, &load.fileColorType,
                  nullptr, nullptr, nullptr);
     if (load.fileDepth == 16) png_set_strip_16(load.png);
+    // Pictures of 1, 2 or 4 bits per pixel arrive with a byte per pixel, which
+    // every other codec and conversion takes: grey samples scaled to 0..255,
+    // palette indexes as they are.
+    if (load.fileDepth < 8)
+    {
+        if (load.fileColorType == PNG_COLOR_TYPE_GRAY)
+            png_set_expand_gray_1_2_4_to_8(load.png);
+        else
+            png_set_packing(load.png);
+    }
     const bool transparency = png_get_valid(load.png, load.info, PNG_INFO_tRNS) != 0;
     if (transparency) png_set_tRNS_to_alpha(load.png);
     png_set_interlace_handling(load.png);
@@ -157,20 +168,14 @@ std::int64_t FileRowBytes(const PngLoad& load)
     return (std::int64_t(load.width) * channels * load.fileDepth + 7) / 8;
 }
 
-int IndexedFormat(int depth)
+// Grey pictures keep their samples as indexes into a palette where entry i
+// is the grey i.
+void SetGreyRamp(Palette& palette)
 {
-    switch (depth)
+    for (int i = 0; i < palette.Count(); ++i)
     {
-    case 1:
-        return PF_INDEX1;
-    case 2:
-        return PF_INDEX2;
-    case 4:
-        return PF_INDEX4;
-    case 8:
-        return PF_INDEX8;
-    default:
-        return PF_NONE;
+        const auto v = static_cast<std::uint8_t>(i);
+        palette.SetColor(i, v, v, v);
     }
 }
 
@@ -221,13 +226,11 @@ std::unique_ptr<ImageSet> CFormatPNG::LoadSetFrom(IO::IIOStream& stream, const c
     {
     case PNG_COLOR_TYPE_GRAY:
     case PNG_COLOR_TYPE_PALETTE:
-        format = IndexedFormat(load.depth);
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        format = eightBit ? PF_INDEX8 : PF_NONE;
         break;
     case PNG_COLOR_TYPE_RGB:
         format = eightBit ? PF_R8G8B8 : PF_NONE;
-        break;
-    case PNG_COLOR_TYPE_GRAY_ALPHA:
-        format = eightBit ? PF_INDEX8 : PF_NONE;
         break;
     case PNG_COLOR_TYPE_RGB_ALPHA:
         format = eightBit ? PF_A8R8G8B8 : PF_NONE;
@@ -298,14 +301,7 @@ std::unique_ptr<ImageSet> CFormatPNG::LoadSetFrom(IO::IIOStream& stream, const c
     std::unique_ptr<ImageData> mask;
     Palette& palette = image->GetPalette();
     if (load.colorType == PNG_COLOR_TYPE_GRAY)
-    {
-        const int count = palette.Count();
-        for (int i = 0; i < count; ++i)
-        {
-            const auto v = static_cast<std::uint8_t>(i * 255 / (count - 1));
-            palette.SetColor(i, v, v, v);
-        }
-    }
+        SetGreyRamp(palette);
     else if (load.colorType == PNG_COLOR_TYPE_PALETTE)
     {
         png_colorp entries = nullptr;
@@ -346,10 +342,7 @@ std::unique_ptr<ImageSet> CFormatPNG::LoadSetFrom(IO::IIOStream& stream, const c
                 }
             }
         }
-        if (greyAlpha)
-            for (int i = 0; i < 256; ++i)
-                palette.SetColor(i, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i),
-                                 static_cast<std::uint8_t>(i));
+        if (greyAlpha) SetGreyRamp(palette);
     }
     auto set = std::make_unique<ImageSet>();
     set->AddFrame(std::move(image), std::move(mask));

@@ -170,22 +170,20 @@ TEST(Png, PaletteWithTransparencyBecomesArgbAndAMask)
     EXPECT_EQ(loaded->Format(), PF_A8R8G8B8);
 }
 
-TEST(Png, GreyFilesGetARampForTheirDepth)
+TEST(Png, GreyFilesOfEveryDepthLoadAsEightBitGrey)
 {
+    // Samples below 8 bits are scaled to 0..255; the palette maps each byte
+    // to that grey.
     const struct
     {
         int depth;
-        int format;
-        std::vector<std::uint32_t> ramp; // red = green = blue
-        Bytes row;                       // 8 pixels as packed in the file
+        Bytes row;      // 8 pixels as packed in the file
+        Bytes expanded; // the same pixels as loaded
     } cases[] = {
-        {1, PF_INDEX1, {0, 255}, {0b10110001}},
-        {2, PF_INDEX2, {0, 85, 170, 255}, {0b00011011, 0b11100100}},
-        {4,
-         PF_INDEX4,
-         {0, 17, 34, 51, 68, 85, 102, 119, 136, 153, 170, 187, 204, 221, 238, 255},
-         {0x01, 0x23, 0x9A, 0xEF}},
-        {8, PF_INDEX8, {}, {0, 1, 2, 127, 128, 200, 254, 255}},
+        {1, {0b10110001}, {255, 0, 255, 255, 0, 0, 0, 255}},
+        {2, {0b00011011, 0b11100100}, {0, 85, 170, 255, 255, 170, 85, 0}},
+        {4, {0x01, 0x23, 0x9A, 0xEF}, {0, 17, 34, 51, 153, 170, 238, 255}},
+        {8, {0, 1, 2, 127, 128, 200, 254, 255}, {0, 1, 2, 127, 128, 200, 254, 255}},
     };
     for (const auto& c : cases)
     {
@@ -193,41 +191,59 @@ TEST(Png, GreyFilesGetARampForTheirDepth)
         const auto set = LoadPng(BuildPng(8, 2, c.depth, 0, {c.row, c.row}));
         ASSERT_TRUE(set);
         const ImageData& image = ImageOf(*set);
-        ASSERT_EQ(image.Format(), c.format);
+        ASSERT_EQ(image.Format(), PF_INDEX8);
         EXPECT_EQ(MaskOf(*set), nullptr);
-        EXPECT_EQ(Row(image, 0), c.row);
-        EXPECT_EQ(Row(image, 1), c.row);
+        EXPECT_EQ(Row(image, 0), c.expanded);
+        EXPECT_EQ(Row(image, 1), c.expanded);
         const Palette& palette = image.GetPalette();
-        ASSERT_EQ(palette.Count(), 1 << c.depth);
+        ASSERT_EQ(palette.Count(), 256);
         for (int i = 0; i < palette.Count(); ++i)
-        {
-            const std::uint32_t v = c.ramp.empty() ? std::uint32_t(i) : c.ramp[static_cast<std::size_t>(i)];
-            ASSERT_EQ(palette.Color(i), v * 0x010101u) << i;
-        }
+            ASSERT_EQ(palette.Color(i), std::uint32_t(i) * 0x010101u) << i;
     }
 }
 
-TEST(Png, PalettesAreCopiedAsFarAsBothSidesGo)
+TEST(Png, PaletteFilesOfEveryDepthLoadAsEightBitIndexes)
 {
-    // Three entries for a 4-bit picture: the rest stay black.
-    const auto set = LoadPng(BuildPng(2, 1, 4, 3, {{0x21}}, {255, 0, 0, 0, 255, 0, 0, 0, 255}));
-    ASSERT_TRUE(set);
-    const ImageData& image = ImageOf(*set);
-    ASSERT_EQ(image.Format(), PF_INDEX4);
-    EXPECT_EQ(Row(image, 0), (Bytes{0x21}));
-    ASSERT_EQ(image.GetPalette().Count(), 16);
-    EXPECT_EQ(image.GetPalette().Color(0), 0xFF0000u);
-    EXPECT_EQ(image.GetPalette().Color(2), 0x0000FFu);
-    EXPECT_EQ(image.GetPalette().Color(3), 0u);
+    // Indexes one byte each; the entries the file has (red, green, then blue
+    // where the depth allows three), the rest of the 256 black.
+    const Bytes plte{255, 0, 0, 0, 255, 0, 0, 0, 255};
+    const struct
+    {
+        int depth;
+        Bytes row; // 4 pixels as packed in the file
+        Bytes indexes;
+    } cases[] = {{1, {0b01100000}, {0, 1, 1, 0}}, {2, {0b00011001}, {0, 1, 2, 1}}, {4, {0x01, 0x21}, {0, 1, 2, 1}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.depth);
+        const Bytes entries(plte.begin(), plte.begin() + (c.depth == 1 ? 6 : 9));
+        const auto set = LoadPng(BuildPng(4, 1, c.depth, 3, {c.row}, entries));
+        ASSERT_TRUE(set);
+        const ImageData& image = ImageOf(*set);
+        ASSERT_EQ(image.Format(), PF_INDEX8);
+        EXPECT_EQ(Row(image, 0), c.indexes);
+        ASSERT_EQ(image.GetPalette().Count(), 256);
+        EXPECT_EQ(image.GetPalette().Color(0), 0xFF0000u);
+        EXPECT_EQ(image.GetPalette().Color(1), 0x00FF00u);
+        EXPECT_EQ(image.GetPalette().Color(2), c.depth == 1 ? 0u : 0x0000FFu);
+        EXPECT_EQ(image.GetPalette().Color(3), 0u);
+
+        // Such a picture converts like any 8-bit one.
+        ImageData colour;
+        ASSERT_TRUE(colour.CreateData(4, 1, PF_R8G8B8));
+        ASSERT_TRUE(image.ConvertInto(&colour, false, 0));
+        EXPECT_EQ(Row(colour, 0)[0], 0);
+        EXPECT_EQ(Row(colour, 0)[2], 255);
+    }
 
     // Four entries in a 1-bit file: the library cuts the table or refuses it;
-    // either way no entry lands past the image's two.
+    // either way no entry past the file's depth is taken.
     TestSupport::LogCapture log;
     const auto oversized = LoadPng(BuildPng(8, 1, 1, 3, {{0x0F}}, {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}));
     if (oversized)
     {
-        ASSERT_EQ(ImageOf(*oversized).GetPalette().Count(), 2);
         EXPECT_EQ(ImageOf(*oversized).GetPalette().Color(1), 0x020202u);
+        EXPECT_EQ(ImageOf(*oversized).GetPalette().Color(2), 0u);
     }
 }
 
@@ -499,6 +515,7 @@ protected:
         dir_ = new TempDir;
         WriteNetpbm(dir_->File("colour.pam"), TestPicture(61, 47, 0), true);
         WriteNetpbm(dir_->File("palette.ppm"), TestPicture(61, 47, 256), false);
+        WriteNetpbm(dir_->File("sixteen.ppm"), TestPicture(61, 47, 16), false);
     }
     static void TearDownTestSuite()
     {
@@ -515,17 +532,6 @@ protected:
     {
         const ImageData& image = ImageOf(set);
         Rgba rgba = ToRgba(image);
-        if (image.Format() == PF_INDEX2)
-            for (int y = 0; y < image.Height(); ++y)
-                for (int x = 0; x < image.Width(); ++x)
-                {
-                    const int index = (image.RowAddress(y)[x / 4] >> (6 - 2 * (x % 4))) & 3;
-                    const std::uint32_t c = image.GetPalette().Color(index);
-                    std::uint8_t* p = &rgba.pixels[(std::size_t(y) * image.Width() + x) * 4];
-                    p[0] = static_cast<std::uint8_t>(c >> 16);
-                    p[1] = static_cast<std::uint8_t>(c >> 8);
-                    p[2] = static_cast<std::uint8_t>(c);
-                }
         if (image.Format() == PF_A8R8G8B8)
         {
             rgba = {image.Width(), image.Height(), {}};
@@ -565,11 +571,25 @@ TEST_F(PngJpegCrossCheck, PngKinds)
          true,
          8,
          3},
+        {"palette2.png",
+         "sixteen.ppm",
+         {"-type", "Palette", "-colors", "3"},
+         PF_INDEX8,
+         true,
+         2,
+         3},
+        {"palette4.png",
+         "sixteen.ppm",
+         {"-type", "Palette", "-colors", "4"},
+         PF_INDEX8,
+         true,
+         4,
+         3},
         {"grey1.png",
          "colour.pam",
          {"-alpha", "off", "-colorspace", "Gray", "-depth", "1", "-define", "png:color-type=0", "-define",
           "png:bit-depth=1"},
-         PF_INDEX1,
+         PF_INDEX8,
          true,
          1,
          0},
@@ -577,7 +597,7 @@ TEST_F(PngJpegCrossCheck, PngKinds)
          "colour.pam",
          {"-alpha", "off", "-colorspace", "Gray", "-depth", "2", "-define", "png:color-type=0", "-define",
           "png:bit-depth=2"},
-         PF_INDEX2,
+         PF_INDEX8,
          true,
          2,
          0},
@@ -585,7 +605,7 @@ TEST_F(PngJpegCrossCheck, PngKinds)
          "colour.pam",
          {"-alpha", "off", "-colorspace", "Gray", "-depth", "4", "-define", "png:color-type=0", "-define",
           "png:bit-depth=4"},
-         PF_INDEX4,
+         PF_INDEX8,
          true,
          4,
          0},
@@ -628,7 +648,7 @@ TEST_F(PngJpegCrossCheck, PngKinds)
         EXPECT_EQ(file[24], f.depth);
         EXPECT_EQ(file[25], f.colorType);
         const std::string chunks(file.begin(), file.end());
-        EXPECT_EQ(chunks.find("tRNS") != std::string::npos, f.colorType == 3);
+        EXPECT_EQ(chunks.find("tRNS") != std::string::npos, std::string(f.name) == "palette-trns.png");
         EXPECT_EQ(file[28], std::string(f.name) == "interlaced.png" ? 1 : 0);
         const auto set = Png().LoadSet(path.c_str());
         ASSERT_TRUE(set);
