@@ -13,6 +13,10 @@
 #include "image/ImageSet.h"
 #include "support/LogCapture.h"
 
+// Progressive test files come from the JPEG library itself.
+#include <cstdio>
+#include <jpeglib.h>
+
 // The JPEG test files are written by stb_image_write, used by this file only.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
@@ -386,6 +390,64 @@ Bytes WriteJpeg(const Rgba& picture, int quality)
     return out;
 }
 
+// The picture through the JPEG library itself, which also writes progressive
+// files and full-resolution colour.
+Bytes EncodeJpeg(const Rgba& picture, bool progressive, bool fullChroma, int quality = 90)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(picture.width);
+    info.image_height = static_cast<JDIMENSION>(picture.height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    if (fullChroma) info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
+    if (progressive) jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    Bytes row;
+    while (info.next_scanline < info.image_height)
+    {
+        row.clear();
+        const std::size_t start = std::size_t(info.next_scanline) * picture.width * 4;
+        for (int x = 0; x < picture.width; ++x)
+            for (int k = 0; k < 3; ++k) row.push_back(picture.pixels[start + std::size_t(x) * 4 + k]);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
+// Where the first marker with the code starts, or the file's size.
+std::size_t FindMarker(const Bytes& file, std::uint8_t code, std::size_t from = 2)
+{
+    for (std::size_t i = from; i + 1 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == code) return i;
+    return file.size();
+}
+
+// The file with the frame header claiming another size.
+Bytes Claiming(Bytes file, int width, int height)
+{
+    std::size_t frame = FindMarker(file, 0xC0);
+    if (frame == file.size()) frame = FindMarker(file, 0xC2);
+    EXPECT_LT(frame + 8, file.size());
+    file[frame + 5] = static_cast<std::uint8_t>(height >> 8);
+    file[frame + 6] = static_cast<std::uint8_t>(height);
+    file[frame + 7] = static_cast<std::uint8_t>(width >> 8);
+    file[frame + 8] = static_cast<std::uint8_t>(width);
+    return file;
+}
+
 // A smooth picture, so that decoders differ only by rounding.
 Rgba Smooth(int width, int height)
 {
@@ -424,6 +486,68 @@ TEST(Jpeg, ColourPicturesLoadAsBlueGreenRed)
     ASSERT_NE(theirs, nullptr);
     EXPECT_LE(LargestDifference(ours, Rgba{w, h, Bytes(theirs, theirs + std::size_t(w) * h * 4)}), 6);
     stbi_image_free(theirs);
+}
+
+TEST(Jpeg, ProgressivePicturesLoad)
+{
+    const Rgba picture = Smooth(61, 43);
+    for (const bool fullChroma : {true, false})
+    {
+        SCOPED_TRACE(fullChroma ? "4:4:4" : "4:2:0");
+        const auto set = LoadJpeg(EncodeJpeg(picture, true, fullChroma));
+        ASSERT_TRUE(set);
+        EXPECT_EQ(ImageOf(*set).Width(), 61);
+        EXPECT_LE(LargestDifference(ToRgba(ImageOf(*set)), picture), 12);
+    }
+}
+
+TEST(Jpeg, PicturesTheDataCannotHoldAreRefusedBeforeDecoding)
+{
+    // A few hundred bytes claiming 8199 x 8202 pixels (inside the image size
+    // limit): every block needs at least a bit of data, so these are refused
+    // before the picture or the coefficients of a progressive file exist.
+    const Rgba picture = Smooth(16, 16);
+    const struct
+    {
+        const char* name;
+        bool progressive;
+        bool fullChroma;
+    } cases[] = {{"progressive 4:4:4", true, true}, {"progressive 4:2:0", true, false}, {"sequential", false, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Bytes file = Claiming(EncodeJpeg(picture, c.progressive, c.fullChroma), 8199, 8202);
+        ASSERT_LT(file.size(), 1000u);
+        TestSupport::LogCapture log;
+        EXPECT_FALSE(LoadJpeg(file));
+        EXPECT_TRUE(log.Contains("bytes of data cannot hold a 8199 x 8202 picture"));
+    }
+}
+
+TEST(Jpeg, ScansGoingOverTheSameBlocksAgainAreBounded)
+{
+    // A flat progressive picture with one of its scans repeated: each copy
+    // takes a few bytes yet makes the decoder visit every block of the
+    // component again. A few repeats still load; many are refused.
+    Rgba flat{256, 256, Bytes(256 * 256 * 4, 0x80)};
+    const Bytes file = EncodeJpeg(flat, true, true);
+    const std::size_t second = FindMarker(file, 0xDA, FindMarker(file, 0xDA) + 2);
+    const std::size_t third = FindMarker(file, 0xDA, second + 2);
+    ASSERT_LT(third, file.size());
+    ASSERT_EQ(file[second + 4], 1); // a scan of one component
+    auto repeated = [&](int copies)
+    {
+        Bytes out(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(third));
+        for (int i = 0; i < copies; ++i)
+            out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(second),
+                       file.begin() + static_cast<std::ptrdiff_t>(third));
+        out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(third), file.end());
+        return out;
+    };
+    TestSupport::LogCapture log;
+    EXPECT_TRUE(LoadJpeg(repeated(20)));
+    EXPECT_FALSE(LoadJpeg(repeated(400)));
+    EXPECT_TRUE(log.Contains("scans go over the picture's 3072 blocks more than 64 times"));
 }
 
 TEST(Jpeg, DamagedFilesFailOrKeepWhatArrived)
