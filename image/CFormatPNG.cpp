@@ -12,6 +12,7 @@
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"
 #include "image/ImageSet.h"
+#include "io/FileStream.h"
 #include "io/IIOStream.h"
 #include "services/Log.h"
 
@@ -43,7 +44,13 @@ struct PngLoad
     png_structp png = nullptr;
     png_infop info = nullptr;
     IO::IIOStream* stream = nullptr;
+    // The rest of the file when it was read at once (else read from the stream).
+    const png_byte* data = nullptr;
+    std::size_t size = 0;
+    std::size_t at = 0;
     const char* label = "";
+    // Whether alpha goes to a mask, which colour rows have to be split for.
+    bool withMask = true;
     // As stored in the file.
     png_uint_32 width = 0;
     png_uint_32 height = 0;
@@ -58,6 +65,13 @@ struct PngLoad
 void ReadData(png_structp png, png_bytep out, png_size_t count)
 {
     auto* load = static_cast<PngLoad*>(png_get_io_ptr(png));
+    if (load->data != nullptr)
+    {
+        if (count > load->size - load->at) png_error(png, "file cut short");
+        std::memcpy(out, load->data + load->at, count);
+        load->at += count;
+        return;
+    }
     while (count > 0)
     {
         const auto part = static_cast<std::uint32_t>(std::min<png_size_t>(count, 1u << 30));
@@ -115,8 +129,9 @@ bool ReadInfo(PngLoad& load)
     const bool transparency = png_get_valid(load.png, load.info, PNG_INFO_tRNS) != 0;
     if (transparency) png_set_tRNS_to_alpha(load.png);
     png_set_interlace_handling(load.png);
-    // Rows with alpha are reordered while their mask is taken out, in one pass.
-    if (!transparency && !(load.fileColorType & PNG_COLOR_MASK_ALPHA)) png_set_bgr(load.png);
+    // Rows with alpha for a mask are reordered while their alpha is taken out,
+    // in one pass.
+    if (!load.withMask || (!transparency && !(load.fileColorType & PNG_COLOR_MASK_ALPHA))) png_set_bgr(load.png);
     png_read_update_info(load.png, load.info);
     png_get_IHDR(load.png, load.info, &load.width, &load.height, &load.depth, &load.colorType, nullptr,
                  nullptr, nullptr);
@@ -124,11 +139,69 @@ bool ReadInfo(PngLoad& load)
     return true;
 }
 
-// Reads every row (all passes) and the chunks after the pixels.
-bool ReadRows(PngLoad& load, png_bytepp rows)
+// Turns the library's rows into the image's: colour with alpha reordered in
+// place and its alpha taken out into the mask, grey with alpha split into
+// the image and the mask. Other rows arrive as they are kept.
+struct RowSplitter
+{
+    ImageData& image;
+    ImageData* mask;
+    bool greyAlpha;
+
+    void Row(int y, const png_byte* pairs) const
+    {
+        const int width = image.Width();
+        if (greyAlpha)
+        {
+            std::uint8_t* grey = image.RowAddress(y);
+            for (int x = 0; x < width; ++x)
+                grey[x] = pairs[2 * x];
+            if (mask != nullptr)
+            {
+                std::uint8_t* alpha = mask->RowAddress(y);
+                for (int x = 0; x < width; ++x)
+                    alpha[x] = pairs[2 * x + 1];
+            }
+            return;
+        }
+        if (mask == nullptr) return; // colour rows came blue first
+        std::uint8_t* alpha = mask->RowAddress(y);
+        // Red, green, blue, alpha become blue, green, red, alpha: in a
+        // little-endian word, red and blue trade places.
+        std::uint8_t* pixel = image.RowAddress(y);
+        for (int x = 0; x < width; ++x, pixel += 4)
+        {
+            std::uint32_t v;
+            std::memcpy(&v, pixel, 4);
+            alpha[x] = static_cast<std::uint8_t>(v >> 24);
+            v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+            std::memcpy(pixel, &v, 4);
+        }
+    }
+};
+
+// Reads the rows and the chunks after the pixels. Rows of a picture stored
+// in one pass are split as each arrives, while it is still in the cache;
+// those of an interlaced one (rows[y]: where row y goes) once all passes are
+// in. A grey and alpha picture in one pass needs only rows[0], the pairs of
+// one row.
+bool ReadRows(PngLoad& load, png_bytepp rows, const RowSplitter& split, bool interlaced)
 {
     if (setjmp(png_jmpbuf(load.png))) return false;
-    png_read_image(load.png, rows);
+    const int height = static_cast<int>(load.height);
+    if (interlaced)
+    {
+        png_read_image(load.png, rows);
+        for (int y = 0; y < height; ++y)
+            split.Row(y, rows[y]);
+    }
+    else
+        for (int y = 0; y < height; ++y)
+        {
+            const png_bytep row = split.greyAlpha ? rows[0] : rows[y];
+            png_read_row(load.png, row, nullptr);
+            split.Row(y, row);
+        }
     png_read_end(load.png, nullptr);
     return true;
 }
@@ -203,8 +276,32 @@ bool CFormatPNG::SaveTo(IO::IIOStream&, const ImageData*, const ImageData*)
 
 std::unique_ptr<ImageSet> CFormatPNG::LoadSetFrom(IO::IIOStream& stream, const char* name)
 {
+    return Decode(stream, name, true);
+}
+
+std::unique_ptr<ImageData> CFormatPNG::LoadFrom(IO::IIOStream& stream, const char* name)
+{
+    std::unique_ptr<ImageSet> set = Decode(stream, name, false);
+    return set ? set->TakeFirstImage() : nullptr;
+}
+
+std::unique_ptr<ImageData> CFormatPNG::Load(const char* path)
+{
+    if (path == nullptr) return nullptr;
+    IO::FileStream stream(path, IO::kModeRead);
+    if (!stream.IsOpen())
+    {
+        LogError("%s: cannot open %s", GetDescription(), path);
+        return nullptr;
+    }
+    return LoadFrom(stream, path);
+}
+
+std::unique_ptr<ImageSet> CFormatPNG::Decode(IO::IIOStream& stream, const char* name, bool withMask)
+{
     if (!PathEndsWith(name, "PNG")) return nullptr;
     PngLoad load;
+    load.withMask = withMask;
     load.stream = &stream;
     load.label = name;
 
@@ -213,6 +310,20 @@ std::unique_ptr<ImageSet> CFormatPNG::LoadSetFrom(IO::IIOStream& stream, const c
     {
         LogError("CFormatPNG::Load %s: not a PNG file", load.label);
         return nullptr;
+    }
+    // The rest of the file in one read, when the stream knows its size: the
+    // library then takes its chunks from memory.
+    std::unique_ptr<png_byte[]> file;
+    if (const std::int64_t size = BytesLeft(stream); size > 0)
+    {
+        file = std::make_unique_for_overwrite<png_byte[]>(static_cast<std::size_t>(size));
+        if (!ReadExact(stream, file.get(), static_cast<std::size_t>(size)))
+        {
+            LogError("CFormatPNG::Load %s: file cut short", load.label);
+            return nullptr;
+        }
+        load.data = file.get();
+        load.size = static_cast<std::size_t>(size);
     }
     load.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &load, OnError, OnWarning);
     PngRelease release{load};
@@ -249,7 +360,8 @@ std::unique_ptr<ImageSet> CFormatPNG::LoadSetFrom(IO::IIOStream& stream, const c
     const bool greyAlpha = load.colorType == PNG_COLOR_TYPE_GRAY_ALPHA;
     // Deflate packs at most 1032 bytes into one, so the rest of the file must
     // hold at least that share of the picture's filtered rows.
-    const std::int64_t remaining = BytesLeft(stream);
+    const std::int64_t remaining =
+        load.data != nullptr ? static_cast<std::int64_t>(load.size - load.at) : BytesLeft(stream);
     const std::int64_t filtered = (FileRowBytes(load) + 1) * height;
     if (remaining >= 0 && remaining < filtered / kMaxDeflateRatio)
     {
@@ -263,10 +375,17 @@ std::unique_ptr<ImageSet> CFormatPNG::LoadSetFrom(IO::IIOStream& stream, const c
         LogError("CFormatPNG::Load %s: size %d x %d not supported", load.label, width, height);
         return nullptr;
     }
-    // Grey with alpha arrives as pairs of bytes and is split afterwards; every
-    // other kind of row goes straight into the image. Both blocks come zeroed
-    // from calloc, which leaves the pages of a large one untouched until rows
-    // arrive: a short file claiming a large picture costs little.
+    // Grey with alpha arrives as pairs of bytes and is split into the image
+    // and the mask; every other kind of row goes straight into the image.
+    // Blocks of rows come zeroed from calloc, which leaves the pages of a
+    // large one untouched until rows arrive.
+    std::unique_ptr<ImageData> mask;
+    if (load.withMask && (greyAlpha || load.colorType == PNG_COLOR_TYPE_RGB_ALPHA))
+    {
+        mask = std::make_unique<ImageData>();
+        if (!mask->CreateData(width, height, PF_INDEX8)) return nullptr;
+    }
+    const bool interlaced = png_get_interlace_type(load.png, load.info) != PNG_INTERLACE_NONE;
     std::unique_ptr<png_byte, decltype(&std::free)> pairs(nullptr, &std::free);
     std::vector<png_bytep> rows(static_cast<std::size_t>(height));
     if (greyAlpha)
@@ -276,14 +395,15 @@ std::unique_ptr<ImageSet> CFormatPNG::LoadSetFrom(IO::IIOStream& stream, const c
             LogError("CFormatPNG::Load %s: grey and alpha rows of %zu bytes", load.label, load.rowBytes);
             return nullptr;
         }
-        pairs.reset(static_cast<png_byte*>(std::calloc(load.rowBytes, static_cast<std::size_t>(height))));
+        const std::size_t pairRows = interlaced ? static_cast<std::size_t>(height) : 1;
+        pairs.reset(static_cast<png_byte*>(std::calloc(load.rowBytes, pairRows)));
         if (!pairs)
         {
             LogError("CFormatPNG::Load %s: no memory for %d rows", load.label, height);
             return nullptr;
         }
-        for (int y = 0; y < height; ++y)
-            rows[static_cast<std::size_t>(y)] = pairs.get() + load.rowBytes * static_cast<std::size_t>(y);
+        for (std::size_t y = 0; y < pairRows; ++y)
+            rows[y] = pairs.get() + load.rowBytes * y;
     }
     else
     {
@@ -296,11 +416,10 @@ std::unique_ptr<ImageSet> CFormatPNG::LoadSetFrom(IO::IIOStream& stream, const c
         for (int y = 0; y < height; ++y)
             rows[static_cast<std::size_t>(y)] = image->RowAddress(y);
     }
-    if (!ReadRows(load, rows.data())) return nullptr;
+    if (!ReadRows(load, rows.data(), RowSplitter{*image, mask.get(), greyAlpha}, interlaced)) return nullptr;
 
-    std::unique_ptr<ImageData> mask;
     Palette& palette = image->GetPalette();
-    if (load.colorType == PNG_COLOR_TYPE_GRAY)
+    if (load.colorType == PNG_COLOR_TYPE_GRAY || greyAlpha)
         SetGreyRamp(palette);
     else if (load.colorType == PNG_COLOR_TYPE_PALETTE)
     {
@@ -309,40 +428,6 @@ std::unique_ptr<ImageSet> CFormatPNG::LoadSetFrom(IO::IIOStream& stream, const c
         if (png_get_PLTE(load.png, load.info, &entries, &count) != 0 && entries != nullptr)
             for (int i = 0; i < count && i < palette.Count(); ++i)
                 palette.SetColor(i, entries[i].red, entries[i].green, entries[i].blue);
-    }
-    else if (greyAlpha || load.colorType == PNG_COLOR_TYPE_RGB_ALPHA)
-    {
-        mask = std::make_unique<ImageData>();
-        if (!mask->CreateData(width, height, PF_INDEX8)) return nullptr;
-        for (int y = 0; y < height; ++y)
-        {
-            std::uint8_t* alpha = mask->RowAddress(y);
-            if (greyAlpha)
-            {
-                const png_byte* src = rows[static_cast<std::size_t>(y)];
-                std::uint8_t* grey = image->RowAddress(y);
-                for (int x = 0; x < width; ++x)
-                {
-                    grey[x] = src[2 * x];
-                    alpha[x] = src[2 * x + 1];
-                }
-            }
-            else
-            {
-                // Red, green, blue, alpha become blue, green, red, alpha: in
-                // a little-endian word, red and blue trade places.
-                std::uint8_t* pixel = image->RowAddress(y);
-                for (int x = 0; x < width; ++x, pixel += 4)
-                {
-                    std::uint32_t v;
-                    std::memcpy(&v, pixel, 4);
-                    alpha[x] = static_cast<std::uint8_t>(v >> 24);
-                    v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
-                    std::memcpy(pixel, &v, 4);
-                }
-            }
-        }
-        if (greyAlpha) SetGreyRamp(palette);
     }
     auto set = std::make_unique<ImageSet>();
     set->AddFrame(std::move(image), std::move(mask));

@@ -263,23 +263,35 @@ TEST(Png, ColourAndAlphaLayouts)
     EXPECT_EQ(ImageOf(*set).Format(), PF_R8G8B8);
     EXPECT_EQ(Row(ImageOf(*set), 0), (Bytes{0x56, 0x34, 0x12}));
 
-    // RGBA: blue, green, red, alpha, and the alpha again as a mask.
-    set = LoadPng(BuildPng(2, 1, 8, 6, {{1, 2, 3, 4, 5, 6, 7, 8}}));
+    // RGBA: blue, green, red, alpha, and the alpha again as a mask. Loaded
+    // as an image alone (no mask made), the pixels are the same.
+    const Bytes rgba = BuildPng(2, 1, 8, 6, {{1, 2, 3, 4, 5, 6, 7, 8}});
+    set = LoadPng(rgba);
     ASSERT_TRUE(set);
     EXPECT_EQ(ImageOf(*set).Format(), PF_A8R8G8B8);
     EXPECT_EQ(Row(ImageOf(*set), 0), (Bytes{3, 2, 1, 4, 7, 6, 5, 8}));
     ASSERT_NE(MaskOf(*set), nullptr);
     EXPECT_EQ(Row(*MaskOf(*set), 0), (Bytes{4, 8}));
+    ReadStream rgbaStream(rgba);
+    auto alone = Png().LoadFrom(*rgbaStream, "alone.png");
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(Row(*alone, 0), (Bytes{3, 2, 1, 4, 7, 6, 5, 8}));
 
     // Grey with alpha, or grey with a transparent grey value: the grey as an
     // 8-bit image with the identity ramp, the alpha as the mask.
-    set = LoadPng(BuildPng(2, 1, 8, 4, {{10, 20, 30, 40}}));
+    const Bytes greyAlpha = BuildPng(2, 1, 8, 4, {{10, 20, 30, 40}});
+    set = LoadPng(greyAlpha);
     ASSERT_TRUE(set);
     EXPECT_EQ(ImageOf(*set).Format(), PF_INDEX8);
     EXPECT_EQ(Row(ImageOf(*set), 0), (Bytes{10, 30}));
     EXPECT_EQ(ImageOf(*set).GetPalette().Color(77), 0x4D4D4Du);
     ASSERT_NE(MaskOf(*set), nullptr);
     EXPECT_EQ(Row(*MaskOf(*set), 0), (Bytes{20, 40}));
+    ReadStream greyStream(greyAlpha);
+    alone = Png().LoadFrom(*greyStream, "alone.png");
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(Row(*alone, 0), (Bytes{10, 30}));
+    EXPECT_EQ(alone->GetPalette().Color(77), 0x4D4D4Du);
     set = LoadPng(BuildPng(4, 1, 4, 0, {{0x05, 0xF5}}, {}, {0, 5}));
     ASSERT_TRUE(set);
     EXPECT_EQ(ImageOf(*set).Format(), PF_INDEX8);
@@ -777,6 +789,11 @@ TEST_F(PngJpegCrossCheck, PngKinds)
         const auto set = Png().LoadSet(path.c_str());
         ASSERT_TRUE(set);
         EXPECT_EQ(ImageOf(*set).Format(), f.format);
+        // The image alone, decoded without a mask, is the same picture.
+        const auto alone = Png().Load(path.c_str());
+        ASSERT_TRUE(alone);
+        EXPECT_EQ(alone->Format(), f.format);
+        EXPECT_EQ(ToRgba(*alone).pixels, ToRgba(ImageOf(*set)).pixels);
         const Rgba ours = Ours(*set);
         const Rgba stb = StbDecode(path);
         EXPECT_EQ(ours.pixels, stb.pixels) << "against stb_image";
