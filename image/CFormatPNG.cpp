@@ -49,8 +49,6 @@ struct PngLoad
     std::size_t size = 0;
     std::size_t at = 0;
     const char* label = "";
-    // Whether alpha goes to a mask, which colour rows have to be split for.
-    bool withMask = true;
     // As stored in the file.
     png_uint_32 width = 0;
     png_uint_32 height = 0;
@@ -129,9 +127,9 @@ bool ReadInfo(PngLoad& load)
     const bool transparency = png_get_valid(load.png, load.info, PNG_INFO_tRNS) != 0;
     if (transparency) png_set_tRNS_to_alpha(load.png);
     png_set_interlace_handling(load.png);
-    // Rows with alpha for a mask are reordered while their alpha is taken out,
-    // in one pass.
-    if (!load.withMask || (!transparency && !(load.fileColorType & PNG_COLOR_MASK_ALPHA))) png_set_bgr(load.png);
+    // Rows with alpha are reordered here, a word at a time (and their alpha
+    // taken out for a mask in the same pass).
+    if (!transparency && !(load.fileColorType & PNG_COLOR_MASK_ALPHA)) png_set_bgr(load.png);
     png_read_update_info(load.png, load.info);
     png_get_IHDR(load.png, load.info, &load.width, &load.height, &load.depth, &load.colorType, nullptr,
                  nullptr, nullptr);
@@ -164,16 +162,20 @@ struct RowSplitter
             }
             return;
         }
-        if (mask == nullptr) return; // colour rows came blue first
-        std::uint8_t* alpha = mask->RowAddress(y);
+        if (image.Format() != PF_A8R8G8B8) return;
         // Red, green, blue, alpha become blue, green, red, alpha: in a
         // little-endian word, red and blue trade places.
         std::uint8_t* pixel = image.RowAddress(y);
+        if (mask != nullptr)
+        {
+            std::uint8_t* alpha = mask->RowAddress(y);
+            for (int x = 0; x < width; ++x)
+                alpha[x] = pixel[4 * x + 3];
+        }
         for (int x = 0; x < width; ++x, pixel += 4)
         {
             std::uint32_t v;
             std::memcpy(&v, pixel, 4);
-            alpha[x] = static_cast<std::uint8_t>(v >> 24);
             v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
             std::memcpy(pixel, &v, 4);
         }
@@ -301,7 +303,6 @@ std::unique_ptr<ImageSet> CFormatPNG::Decode(IO::IIOStream& stream, const char* 
 {
     if (!PathEndsWith(name, "PNG")) return nullptr;
     PngLoad load;
-    load.withMask = withMask;
     load.stream = &stream;
     load.label = name;
 
@@ -380,7 +381,7 @@ std::unique_ptr<ImageSet> CFormatPNG::Decode(IO::IIOStream& stream, const char* 
     // Blocks of rows come zeroed from calloc, which leaves the pages of a
     // large one untouched until rows arrive.
     std::unique_ptr<ImageData> mask;
-    if (load.withMask && (greyAlpha || load.colorType == PNG_COLOR_TYPE_RGB_ALPHA))
+    if (withMask && (greyAlpha || load.colorType == PNG_COLOR_TYPE_RGB_ALPHA))
     {
         mask = std::make_unique<ImageData>();
         if (!mask->CreateData(width, height, PF_INDEX8)) return nullptr;
