@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "app/PendingStates.h"
-#include "app/XInput.h"
-#include "app/XMusic.h"
-#include "app/XSound.h"
+#include "devices/XInput.h"
+#include "devices/XMusic.h"
+#include "devices/XSound.h"
 #include "image/BitmapFont.h"
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"
@@ -20,7 +20,7 @@
 #include "platform/module.h"
 #include "platform/ui.h"
 #include "platform/window.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Zubo::Gamebase
 {

@@ -14,7 +14,7 @@
 #include "app/GameStateManager.h"
 #include "app/SoftwarePicture.h"
 #include "app/StateEvents.h"
-#include "app/XRenderer.h"
+#include "devices/XRenderer.h"
 #include "services/DebugService.h"
 #include "services/EventQueue.h"
 

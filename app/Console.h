@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Zubo::Gamebase
 {

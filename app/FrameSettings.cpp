@@ -7,7 +7,7 @@
 #include "io/DataChunk.h"
 #include "io/IIOStream.h"
 #include "io/MemoryStream.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Zubo::Gamebase
 {

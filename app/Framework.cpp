@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "app/FrameSettings.h"
-#include "app/XInput.h"
-#include "app/XMusic.h"
-#include "app/XRenderer.h"
-#include "app/XSound.h"
+#include "devices/XInput.h"
+#include "devices/XMusic.h"
+#include "devices/XRenderer.h"
+#include "devices/XSound.h"
 #include "io/AtomicFile.h"
 #include "io/ByteBuffer.h"
 #include "io/FileStream.h"
@@ -15,8 +15,8 @@
 #include "platform/clock.h"
 #include "platform/module.h"
 #include "platform/ui.h"
-#include "services/Log.h"
-#include "services/Strings.h"
+#include "base/Log.h"
+#include "base/Strings.h"
 
 namespace Zubo::Gamebase
 {

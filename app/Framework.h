@@ -15,8 +15,8 @@
 
 #include "app/Win32Window.h"
 #include "app/XFrameEvent.h"
-#include "app/XNullMusic.h"
-#include "app/XNullSound.h"
+#include "devices/XNullMusic.h"
+#include "devices/XNullSound.h"
 #include "services/Database.h"
 #include "services/EventProducer.h"
 #include "services/KeyBindings.h"

@@ -1,6 +1,6 @@
 #include "app/GameState.h"
 
-#include "app/XRenderer.h"
+#include "devices/XRenderer.h"
 
 namespace Zubo::Gamebase
 {

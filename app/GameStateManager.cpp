@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/XRenderer.h"
+#include "devices/XRenderer.h"
 #include "services/EventQueue.h"
 #include "services/IService.h"
-#include "services/Strings.h"
+#include "base/Strings.h"
 
 namespace Zubo::Gamebase
 {

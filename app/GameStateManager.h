@@ -19,7 +19,7 @@
 
 #include "app/GameState.h"
 #include "app/OutputEvent.h"
-#include "services/Delegate.h"
+#include "base/Delegate.h"
 #include "services/EventHandler.h"
 
 namespace Zubo

@@ -6,8 +6,8 @@
 #include "app/PendingStates.h"
 #include "app/StateRequest.h"
 #include "services/EventQueue.h"
-#include "services/Log.h"
-#include "services/Strings.h"
+#include "base/Log.h"
+#include "base/Strings.h"
 
 namespace Zubo::Gamebase
 {

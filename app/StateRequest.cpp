@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "services/Strings.h"
+#include "base/Strings.h"
 
 namespace Zubo::Gamebase
 {

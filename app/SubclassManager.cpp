@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Torvex
 {

@@ -8,7 +8,7 @@
 #include "image/ImageFormatManager.h"
 #include "io/Paths.h"
 #include "services/Environment.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Torvex
 {

@@ -12,15 +12,15 @@
 
 #include "app/CXFrameApp.h"
 #include "app/GameState.h"
-#include "app/XInput.h"
-#include "app/XRenderer.h"
+#include "devices/XInput.h"
+#include "devices/XRenderer.h"
 #include "platform/clock.h"
 #include "platform/headless.h"
 #include "platform/ipc.h"
 #include "platform/module.h"
 #include "platform/ui.h"
 #include "platform/window.h"
-#include "services/Log.h"
+#include "base/Log.h"
 #include "services/Service.h"
 
 namespace

@@ -30,7 +30,7 @@
 #include "image/IAbstractFormat.h"
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 using namespace Zubo::Graphic;
 

@@ -22,14 +22,14 @@
 #include <string>
 #include <vector>
 
-#include "app/SectionRecord.h"
-#include "app/XRenderer.h"
+#include "devices/SectionRecord.h"
+#include "devices/XRenderer.h"
 #include "image/ImageData.h"
 #include "platform/module.h"
 #include "plugins/RendererCommon/DefaultFont.h"
 #include "plugins/RendererCommon/PixelUpload.h"
 #include "services/IService.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace
 {

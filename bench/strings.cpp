@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "services/TextFormat.h"
+#include "base/TextFormat.h"
 
 namespace
 {

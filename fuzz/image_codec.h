@@ -14,7 +14,7 @@
 #include "image/ImageFormatManager.h"
 #include "io/ByteBuffer.h"
 #include "io/MemoryStream.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace FuzzImage
 {

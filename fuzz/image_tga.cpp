@@ -9,7 +9,7 @@
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"
 #include "io/MemoryStream.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 using namespace Zubo::Graphic;
 

@@ -9,7 +9,7 @@
 
 #include "io/DataChunk.h"
 #include "io/MemoryStream.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace
 {

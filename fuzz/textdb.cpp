@@ -9,7 +9,7 @@
 #include "io/MemoryStream.h"
 #include "services/Database.h"
 #include "services/KeyTable.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace
 {

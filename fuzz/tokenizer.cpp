@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "io/Tokenizer.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -8,7 +8,7 @@
 
 #include "io/XMLDocument.h"
 #include "io/XMLElement.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -7,7 +7,7 @@
 #include "image/ImageData.h"
 #include "image/ImageSet.h"
 #include "io/FileStream.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Zubo::Graphic
 {

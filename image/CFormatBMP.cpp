@@ -10,7 +10,7 @@
 #include "image/ImageFormatManager.h"
 #include "image/ImageSet.h"
 #include "io/IIOStream.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Zubo::Graphic
 {

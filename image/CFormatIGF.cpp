@@ -4,7 +4,7 @@
 #include "image/ImageFormatManager.h"
 #include "image/ImageSet.h"
 #include "io/FileStream.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Zubo::Graphic
 {

@@ -14,7 +14,7 @@
 #include "image/ImageSet.h"
 #include "io/FileStream.h"
 #include "io/IIOStream.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Zubo::Graphic
 {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Zubo::Graphic
 {

@@ -1,40 +1,16 @@
 #pragma once
 // The engine's in-memory picture: rows of pixels in one of the pixel formats
-// below, a palette for the indexed formats and an optional transparent colour.
-// Codecs produce and consume it, assets copy it and the renderer uploads it.
+// of image/PixelFormat.h, a palette for the indexed formats and an optional
+// transparent colour. Codecs produce and consume it, assets copy it and the
+// renderer uploads it. Conversions between formats: image/PixelConversion.h.
 #include <cstddef>
 #include <cstdint>
 
 #include "image/Palette.h"
+#include "image/PixelFormat.h"
 
 namespace Zubo::Graphic
 {
-
-// Pixel format numbers. They are stored in the engine's own files and handed
-// to the renderer, so they never change. 24- and 32-bit pixels lie in memory
-// as blue, green, red(, alpha); 16-bit ones are little-endian words.
-enum ePixelFormat : std::int32_t
-{
-    PF_NONE = 0,
-    PF_INDEX8 = 1,    // 8-bit palette index, 256 entries
-    PF_A1R5G5B5 = 2,  // bit 15 alpha, 5 bits each of red, green, blue
-    PF_X1R5G5B5 = 3,  // as 2, bit 15 carries nothing (depth 15)
-    PF_R5G6B5 = 4,    // 5 red, 6 green, 5 blue
-    PF_R8G8B8 = 5,    // bytes blue, green, red
-    PF_X8R8G8B8 = 6,  // bytes blue, green, red, unused
-    PF_A8R8G8B8 = 7,  // bytes blue, green, red, alpha
-    PF_A8 = 8,        // alpha only
-    PF_A4R4G4B4 = 9,  // 4 bits each of alpha, red, green, blue
-    PF_INDEX4 = 11,   // 4-bit palette index, high nibble first, 16 entries
-    PF_INDEX1 = 12,   // 1-bit palette index, most significant bit first, 2 entries
-    PF_INDEX2 = 13,   // 2-bit palette index, most significant bits first, 4 entries
-};
-
-// The one size limit every image obeys, whoever creates it (codecs, converts,
-// copies): each side 1..kMaxImageSide pixels, and at most kMaxImageBytes bytes
-// of pixel rows (height x pitch).
-constexpr int kMaxImageSide = 16384;
-constexpr std::int64_t kMaxImageBytes = std::int64_t(256) * 1024 * 1024;
 
 class ImageData
 {
@@ -109,20 +85,18 @@ public:
     // for 5, the 32-bit word for 6 and 7. Other formats log and give 0.
     std::uint32_t GetPixel(int x, int y) const;
 
-    // Format tables. Unknown formats give 0.
-    static int BitsPerPixelOf(int format);
-    static int BytesPerPixelOf(int format);
-    static int PaletteSizeOf(int format);
-    static bool HasAlpha(int format);
-    static bool IsKnownFormat(int format);
-    // Bytes in a row of width pixels (64-bit, so no size can overflow it).
-    static std::int64_t RowSizeOf(int format, std::int64_t width);
-    // The default format for a bit depth: 1 -> 12, 2 -> 13, 4 -> 11, 8 -> 1,
-    // 15 -> 3, 16 -> 4, 24 -> 5, 32 -> 6; 0 for others.
-    static int FormatForDepth(int bits);
-    // Whether an image of this size, format and pitch (0: the row size) obeys the
-    // size limit. Does not log.
-    static bool FitsLimit(int width, int height, int format, int pitch = 0);
+    // The format tables (image/PixelFormat.h), reachable through the class.
+    static int BitsPerPixelOf(int format) { return Graphic::BitsPerPixelOf(format); }
+    static int BytesPerPixelOf(int format) { return Graphic::BytesPerPixelOf(format); }
+    static int PaletteSizeOf(int format) { return Graphic::PaletteSizeOf(format); }
+    static bool HasAlpha(int format) { return FormatHasAlpha(format); }
+    static bool IsKnownFormat(int format) { return Graphic::IsKnownFormat(format); }
+    static std::int64_t RowSizeOf(int format, std::int64_t width) { return Graphic::RowSizeOf(format, width); }
+    static int FormatForDepth(int bits) { return Graphic::FormatForDepth(bits); }
+    static bool FitsLimit(int width, int height, int format, int pitch = 0)
+    {
+        return FitsImageLimit(width, height, format, pitch);
+    }
 
 private:
     void CopyFrom(const ImageData& other);

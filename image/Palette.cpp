@@ -1,7 +1,7 @@
 #include "image/Palette.h"
 
 #include "io/IIOStream.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Zubo::Graphic
 {

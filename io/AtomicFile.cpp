@@ -6,7 +6,7 @@
 #include "io/ByteBuffer.h"
 #include "platform/file.h"
 #include "platform/fs.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Zubo::IO
 {

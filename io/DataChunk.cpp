@@ -4,7 +4,7 @@
 
 #include "io/IIOStream.h"
 #include "io/MemoryStream.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Zubo::IO
 {

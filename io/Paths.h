@@ -3,7 +3,7 @@
 // ships with, the user's settings folder for what it writes.
 #include <string>
 
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Zubo::IO
 {

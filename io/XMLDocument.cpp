@@ -11,8 +11,8 @@
 #include "io/FileStream.h"
 #include "io/IIOStream.h"
 #include "io/Paths.h"
-#include "services/Log.h"
-#include "services/Strings.h"
+#include "base/Log.h"
+#include "base/Strings.h"
 
 namespace Zubo::Strings
 {

@@ -1,7 +1,7 @@
 #include "platform/events.h"
 
 #include "platform/keys.h"
-#include "platform/text.h"
+#include "base/TextEncoding.h"
 
 namespace Platform
 {

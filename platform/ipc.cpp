@@ -10,7 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Platform
 {

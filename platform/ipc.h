@@ -1,5 +1,6 @@
 #pragma once
-// Local message endpoints: the debug-viewer sink that log lines go to, and the
+// Local message endpoints: the debug-viewer sink that log lines go to (the
+// program installs it with Zubo::SetLogSink at start-up), and the
 // remote-settings endpoint through which another program sets values in a
 // running game. Real endpoints are Unix datagram sockets in $XDG_RUNTIME_DIR
 // (a per-user 0700 folder; never a shared folder); tests use fakes.
@@ -10,17 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Log.h"
+
 namespace Platform
 {
 
-// Receives whole log lines. Send never blocks and reports whether the line
-// reached a listener.
-class IDebugSink
-{
-public:
-    virtual ~IDebugSink() = default;
-    virtual bool Send(const char* data, std::size_t length) = 0;
-};
+// The log's sink interface, under the name the endpoints here use.
+using IDebugSink = Zubo::ILogSink;
 
 // The name of the debug viewer's socket inside $XDG_RUNTIME_DIR.
 inline constexpr const char* kDebugViewerName = "ZevurAviz V2";

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/ipc.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Platform
 {

@@ -3,7 +3,7 @@
 #include <dlfcn.h>
 
 #include "platform/fs.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Platform
 {

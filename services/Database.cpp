@@ -4,7 +4,7 @@
 #include "io/IIOStream.h"
 #include "io/MemoryStream.h"
 #include "services/KeyTable.h"
-#include "services/Log.h"
+#include "base/Log.h"
 #include "services/SimpleTable.h"
 
 namespace Zubo::Database

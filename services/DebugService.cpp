@@ -7,7 +7,7 @@
 
 #include "io/FileStream.h"
 #include "io/Paths.h"
-#include "services/Strings.h"
+#include "base/Strings.h"
 
 namespace Zubo
 {

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "services/Log.h"
+#include "base/Log.h"
 #include "services/Service.h"
 
 namespace Zubo

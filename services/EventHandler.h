@@ -5,7 +5,7 @@
 #include <deque>
 #include <utility>
 
-#include "services/Delegate.h"
+#include "base/Delegate.h"
 #include "services/EventProducer.h"
 
 namespace Zubo

@@ -4,7 +4,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Zubo
 {

@@ -3,7 +3,7 @@
 // service registered under a unique name in the process-wide environment.
 #include <cstdint>
 
-#include "services/Delegate.h"
+#include "base/Delegate.h"
 
 namespace Zubo
 {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "io/IIOStream.h"
-#include "services/Strings.h"
+#include "base/Strings.h"
 
 namespace Zubo::Database
 {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "services/Strings.h"
+#include "base/Strings.h"
 
 namespace Zubo
 {

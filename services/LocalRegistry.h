@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "services/Delegate.h"
+#include "base/Delegate.h"
 #include "services/Service.h"
 
 namespace Zubo

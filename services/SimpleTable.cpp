@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "io/IIOStream.h"
-#include "services/TextFormat.h"
+#include "base/TextFormat.h"
 
 namespace Zubo::Database
 {

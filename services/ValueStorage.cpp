@@ -1,7 +1,7 @@
 #include "services/ValueStorage.h"
 
 #include "io/Paths.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Zubo::Gamebase
 {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/text.h"
+#include "base/TextEncoding.h"
 #include "platform/ui.h"
 #include "platform/window.h"
 

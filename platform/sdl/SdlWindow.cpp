@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Platform
 {

@@ -1,7 +1,7 @@
 #include <SDL.h>
 
 #include "platform/window.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Platform
 {

@@ -5,7 +5,7 @@
 #include <SDL.h>
 
 #include "platform/keys.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Zubo::Gamebase::InputSdl
 {

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/XInput.h"
+#include "devices/XInput.h"
 #include "plugins/InputSDL/InputState.h"
 #include "services/Service.h"
 

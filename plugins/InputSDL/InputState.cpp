@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "platform/keys.h"
-#include "platform/text.h"
+#include "base/TextEncoding.h"
 #include "plugins/RendererCommon/PictureViewport.h"
 
 namespace Zubo::Gamebase::InputSdl

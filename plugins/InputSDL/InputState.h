@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "services/InputEvent.h"
+#include "devices/InputEvent.h"
 
 namespace Zubo::Gamebase::InputSdl
 {

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <utility>
 
-#include "app/SectionRecord.h"
+#include "devices/SectionRecord.h"
 
 namespace Zubo::Gamebase::Render
 {

@@ -11,7 +11,7 @@
 // Quads (DrawQuad, DrawSection3D, the glyphs of DrawText3D) give their
 // corners in this order: top-left, top-right, bottom-right, bottom-left (a
 // walk around the quad; texture coordinates follow the same order).
-#include "app/XRenderer.h"
+#include "devices/XRenderer.h"
 
 namespace Torvex::Asset
 {

@@ -3,7 +3,7 @@
 // Latin-1 bitmap font as a font object. Every character takes one 8-pixel
 // cell, the glyphs keep their own gap inside the cell, so no spacing is
 // added between characters. Lines are 16 pixels apart.
-#include "app/XFont.h"
+#include "devices/XFont.h"
 
 namespace Zubo::Graphic
 {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "image/ImageData.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Zubo::Gamebase::Render
 {

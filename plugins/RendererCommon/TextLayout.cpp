@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/text.h"
+#include "base/TextEncoding.h"
 
 namespace Zubo::Gamebase::Render
 {

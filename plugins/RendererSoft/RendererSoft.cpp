@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "app/SectionRecord.h"
+#include "devices/SectionRecord.h"
 #include "image/IAbstractFormat.h"
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"
@@ -14,7 +14,7 @@
 #include "plugins/RendererCommon/TextLayout.h"
 #include "plugins/RendererSoft/SoftPresenter.h"
 #include "plugins/RendererSoft/SoftTexture.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Zubo::Gamebase::Render::Soft
 {

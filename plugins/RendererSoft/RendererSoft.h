@@ -56,7 +56,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/XRenderer.h"
+#include "devices/XRenderer.h"
 #include "plugins/RendererCommon/CornerProjector.h"
 #include "plugins/RendererCommon/DefaultFont.h"
 #include "plugins/RendererSoft/SoftRaster.h"

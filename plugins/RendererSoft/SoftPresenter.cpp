@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "plugins/RendererCommon/PictureViewport.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace Zubo::Gamebase::Render::Soft
 {

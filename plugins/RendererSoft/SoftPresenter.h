@@ -7,7 +7,7 @@
 // the window.
 #include <cstdint>
 
-#include "app/XRenderer.h"
+#include "devices/XRenderer.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

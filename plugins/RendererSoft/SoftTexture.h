@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/XTexture.h"
+#include "devices/XTexture.h"
 #include "plugins/RendererSoft/SoftRaster.h"
 
 namespace Zubo::Graphic

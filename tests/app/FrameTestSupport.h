@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "app/CXFrameApp.h"
-#include "app/XFont.h"
-#include "app/XInput.h"
-#include "app/XMusic.h"
-#include "app/XRenderer.h"
-#include "app/XSound.h"
+#include "devices/XFont.h"
+#include "devices/XInput.h"
+#include "devices/XMusic.h"
+#include "devices/XRenderer.h"
+#include "devices/XSound.h"
 #include "platform/clock.h"
 #include "platform/headless.h"
 #include "platform/module.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/GameState.h"
-#include "app/XRenderer.h"
+#include "devices/XRenderer.h"
 #include "services/EventQueue.h"
 
 namespace StateTest

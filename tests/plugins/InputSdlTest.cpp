@@ -8,7 +8,7 @@
 
 #include <SDL.h>
 
-#include "app/XInput.h"
+#include "devices/XInput.h"
 #include "platform/keys.h"
 #include "platform/module.h"
 #include "platform/window.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/SectionRecord.h"
+#include "devices/SectionRecord.h"
 #include "image/ImageData.h"
 #include "plugins/RendererCommon/CornerProjector.h"
 #include "plugins/RendererCommon/DefaultFont.h"

@@ -17,10 +17,10 @@
 
 #include <unistd.h>
 
-#include "app/SectionRecord.h"
-#include "app/XFont.h"
-#include "app/XRenderer.h"
-#include "app/XTexture.h"
+#include "devices/SectionRecord.h"
+#include "devices/XFont.h"
+#include "devices/XRenderer.h"
+#include "devices/XTexture.h"
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"
 #include "platform/module.h"

@@ -7,7 +7,7 @@
 #include "services/Environment.h"
 #include "services/EventHandler.h"
 #include "services/EventProducer.h"
-#include "services/InputEvent.h"
+#include "devices/InputEvent.h"
 #include "services/RenderFrame.h"
 
 namespace

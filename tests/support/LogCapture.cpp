@@ -1,6 +1,6 @@
 #include "support/LogCapture.h"
 
-#include "services/Log.h"
+#include "base/Log.h"
 
 namespace TestSupport
 {

@@ -13,7 +13,7 @@
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"
 #include "io/FileStream.h"
-#include "services/Log.h"
+#include "base/Log.h"
 
 using namespace Zubo::Graphic;
 

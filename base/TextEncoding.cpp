@@ -1,0 +1,223 @@
+#include "base/TextEncoding.h"
+
+namespace Platform
+{
+
+namespace
+{
+
+// Decodes one well-formed UTF-8 sequence at the front of p[0..n). Returns the
+// bytes it took (1..4) and sets cp; for a malformed sequence returns minus
+// the length of its longest well-formed-looking start (at least 1), so a
+// caller that skips it resumes at the next possible sequence.
+int DecodeUtf8(const unsigned char* p, std::size_t n, char32_t& cp)
+{
+    const unsigned char lead = p[0];
+    if (lead < 0x80)
+    {
+        cp = lead;
+        return 1;
+    }
+    int length;
+    unsigned char low = 0x80; // allowed range of the second byte
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0; // shorter forms are overlong
+        else if (lead == 0xED)
+            high = 0x9F; // surrogates
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F; // above U+10FFFF
+    }
+    else
+        return -1;
+
+    char32_t value = lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i)
+    {
+        if (static_cast<std::size_t>(i) >= n)
+            return -i;
+        const unsigned char byte = p[i];
+        const bool inRange = i == 1 ? (byte >= low && byte <= high) : (byte >= 0x80 && byte <= 0xBF);
+        if (!inRange)
+            return -i;
+        value = (value << 6) | (byte & 0x3F);
+    }
+    cp = value;
+    return length;
+}
+
+const unsigned char* Bytes(std::string_view text)
+{
+    return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+bool IsHigh(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLow(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+void AppendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80)
+        out += static_cast<char>(cp);
+    else if (cp < 0x800)
+    {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    else if (cp < 0x10000)
+    {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    else
+    {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+} // namespace
+
+std::ptrdiff_t Utf16LengthOf(std::string_view utf8)
+{
+    const unsigned char* p = Bytes(utf8);
+    const std::size_t n = utf8.size();
+    std::ptrdiff_t units = 0;
+    for (std::size_t i = 0; i < n;)
+    {
+        char32_t cp;
+        const int taken = DecodeUtf8(p + i, n - i, cp);
+        if (taken < 0)
+            return -1;
+        i += static_cast<std::size_t>(taken);
+        units += cp >= 0x10000 ? 2 : 1;
+    }
+    return units;
+}
+
+std::ptrdiff_t Utf8LengthOf(std::u16string_view utf16)
+{
+    std::ptrdiff_t bytes = 0;
+    for (std::size_t i = 0; i < utf16.size(); ++i)
+    {
+        const char16_t unit = utf16[i];
+        if (IsHigh(unit))
+        {
+            if (i + 1 >= utf16.size() || !IsLow(utf16[i + 1]))
+                return -1;
+            ++i;
+            bytes += 4;
+        }
+        else if (IsLow(unit))
+            return -1;
+        else
+            bytes += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+    }
+    return bytes;
+}
+
+bool IsValidUtf8(std::string_view text)
+{
+    return Utf16LengthOf(text) >= 0;
+}
+
+bool IsValidUtf16(std::u16string_view text)
+{
+    return Utf8LengthOf(text) >= 0;
+}
+
+bool Utf8ToUtf16(std::string_view utf8, std::u16string& out)
+{
+    out.clear();
+    const std::ptrdiff_t units = Utf16LengthOf(utf8);
+    if (units < 0)
+        return false;
+    out.reserve(static_cast<std::size_t>(units));
+    const unsigned char* p = Bytes(utf8);
+    for (std::size_t i = 0; i < utf8.size();)
+    {
+        char32_t cp = 0;
+        i += static_cast<std::size_t>(DecodeUtf8(p + i, utf8.size() - i, cp));
+        if (cp >= 0x10000)
+        {
+            cp -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (cp >> 10));
+            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        }
+        else
+            out += static_cast<char16_t>(cp);
+    }
+    return true;
+}
+
+bool Utf16ToUtf8(std::u16string_view utf16, std::string& out)
+{
+    out.clear();
+    const std::ptrdiff_t bytes = Utf8LengthOf(utf16);
+    if (bytes < 0)
+        return false;
+    out.reserve(static_cast<std::size_t>(bytes));
+    for (std::size_t i = 0; i < utf16.size(); ++i)
+    {
+        char32_t cp = utf16[i];
+        if (IsHigh(utf16[i]))
+        {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
+            ++i;
+        }
+        AppendUtf8(out, cp);
+    }
+    return true;
+}
+
+std::string Latin1ToUtf8(std::string_view latin1)
+{
+    std::string out;
+    out.reserve(latin1.size() * 2);
+    for (const unsigned char byte : latin1)
+        AppendUtf8(out, byte);
+    return out;
+}
+
+std::string Utf8ToLatin1(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    const unsigned char* p = Bytes(utf8);
+    for (std::size_t i = 0; i < utf8.size();)
+    {
+        char32_t cp = 0;
+        const int taken = DecodeUtf8(p + i, utf8.size() - i, cp);
+        if (taken < 0)
+        {
+            out += '?';
+            i += static_cast<std::size_t>(-taken);
+            continue;
+        }
+        out += cp <= 0xFF ? static_cast<char>(cp) : '?';
+        i += static_cast<std::size_t>(taken);
+    }
+    return out;
+}
+
+} // namespace Platform

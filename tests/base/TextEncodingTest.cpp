@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/TextEncoding.h"
+
+namespace
+{
+
+TEST(Text, Utf8Validity)
+{
+    const struct
+    {
+        const char* text;
+        bool valid;
+    } cases[] = {
+        {"", true},
+        {"plain", true},
+        {"\xC2\x80\xDF\xBF", true},           // U+0080, U+07FF
+        {"\xE0\xA0\x80\xEF\xBF\xBF", true},   // U+0800, U+FFFF
+        {"\xED\x9F\xBF\xEE\x80\x80", true},   // around the surrogates
+        {"\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", true}, // U+10000, U+10FFFF
+        {"\x80", false},                      // stray continuation
+        {"\xC0\x80", false},                  // overlong
+        {"\xC1\xBF", false},
+        {"\xE0\x9F\xBF", false},
+        {"\xF0\x8F\xBF\xBF", false},
+        {"\xED\xA0\x80", false},              // surrogate
+        {"\xF4\x90\x80\x80", false},          // above U+10FFFF
+        {"\xF5\x80\x80\x80", false},
+        {"\xFF", false},
+        {"\xE6\x97", false},                  // cut short at the end
+        {"\xE6\x97x", false},                 // cut short in the middle
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Platform::IsValidUtf8(c.text), c.valid) << '"' << c.text << '"';
+}
+
+TEST(Text, StrictUtf16Conversions)
+{
+    std::u16string wide = u"stale";
+    EXPECT_TRUE(Platform::Utf8ToUtf16("a\xC3\xA9\xF0\x9D\x84\x9E", wide));
+    EXPECT_EQ(wide, std::u16string({u'a', 0xE9, 0xD834, 0xDD1E}));
+    EXPECT_EQ(Platform::Utf16LengthOf("a\xC3\xA9\xF0\x9D\x84\x9E"), 4);
+
+    std::string narrow;
+    EXPECT_TRUE(Platform::Utf16ToUtf8(wide, narrow));
+    EXPECT_EQ(narrow, "a\xC3\xA9\xF0\x9D\x84\x9E");
+    EXPECT_EQ(Platform::Utf8LengthOf(wide), 7);
+
+    EXPECT_FALSE(Platform::Utf8ToUtf16("ok\xC0\x80", wide));
+    EXPECT_TRUE(wide.empty());
+    EXPECT_EQ(Platform::Utf16LengthOf("\xFF"), -1);
+
+    const std::u16string broken[] = {{0xD834}, {0xDD1E}, {0xD834, u'a'}, {0xDD1E, 0xD834}};
+    for (const std::u16string& text : broken)
+    {
+        narrow = "stale";
+        EXPECT_FALSE(Platform::Utf16ToUtf8(text, narrow));
+        EXPECT_TRUE(narrow.empty());
+        EXPECT_FALSE(Platform::IsValidUtf16(text));
+    }
+}
+
+TEST(Text, Latin1)
+{
+    std::string all;
+    for (int i = 0; i < 256; ++i)
+        all += static_cast<char>(i);
+    const std::string utf8 = Platform::Latin1ToUtf8(all);
+    EXPECT_TRUE(Platform::IsValidUtf8(utf8));
+    EXPECT_EQ(utf8.size(), 128u + 2 * 128u);
+    EXPECT_EQ(Platform::Utf8ToLatin1(utf8), all);
+    EXPECT_EQ(Platform::Latin1ToUtf8("caf\xE9"), "caf\xC3\xA9");
+
+    const struct
+    {
+        const char* utf8;
+        const char* latin1;
+    } cases[] = {
+        {"\xC3\xA9\xE2\x82\xAC" "x", "\xE9?x"},   // the euro sign has no Latin-1 byte
+        {"\xF0\x9F\x98\x80", "?"},
+        {"\xFF" "a", "?a"},                     // malformed bytes
+        {"\xE2\x82" "x", "?x"},                 // a cut sequence counts once
+        {"\xED\xA0\x80", "???"},                // surrogate: each byte is broken on its own
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Platform::Utf8ToLatin1(c.utf8), c.latin1) << '"' << c.utf8 << '"';
+}
+
+} // namespace
