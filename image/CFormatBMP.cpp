@@ -535,8 +535,7 @@ std::unique_ptr<ImageSet> CFormatBMP::LoadSetFrom(IO::IIOStream& stream, const c
             }
             position += static_cast<std::int64_t>(count);
         }
-        else if (infoSize < 56 && compression != kCompressAlphaBitFields)
-            std::memset(masks + 12, 0, 4); // a 52-byte header has no alpha mask
+        // (A 52-byte header ends before the alpha mask, which stays 0.)
         layout = BitFieldLayout(bits, UInt(masks), UInt(masks + 4), UInt(masks + 8), UInt(masks + 12));
     }
     const int format = layout.format;
