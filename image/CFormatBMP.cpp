@@ -27,7 +27,6 @@ constexpr int kInfoHeaderSize = 40;
 constexpr int kHeadersSize = kFileHeaderSize + kInfoHeaderSize;
 constexpr int kMaxInfoHeaderSize = 124;
 
-constexpr std::uint32_t kCompressNone = 0;
 constexpr std::uint32_t kCompressRle8 = 1;
 constexpr std::uint32_t kCompressRle4 = 2;
 constexpr std::uint32_t kCompressBitFields = 3;
