@@ -44,10 +44,6 @@ struct PngLoad
     png_structp png = nullptr;
     png_infop info = nullptr;
     IO::IIOStream* stream = nullptr;
-    // The rest of the file when it was read at once (else read from the stream).
-    const png_byte* data = nullptr;
-    std::size_t size = 0;
-    std::size_t at = 0;
     const char* label = "";
     // As stored in the file.
     png_uint_32 width = 0;
@@ -63,13 +59,6 @@ struct PngLoad
 void ReadData(png_structp png, png_bytep out, png_size_t count)
 {
     auto* load = static_cast<PngLoad*>(png_get_io_ptr(png));
-    if (load->data != nullptr)
-    {
-        if (count > load->size - load->at) png_error(png, "file cut short");
-        std::memcpy(out, load->data + load->at, count);
-        load->at += count;
-        return;
-    }
     while (count > 0)
     {
         const auto part = static_cast<std::uint32_t>(std::min<png_size_t>(count, 1u << 30));
@@ -312,20 +301,6 @@ std::unique_ptr<ImageSet> CFormatPNG::Decode(IO::IIOStream& stream, const char* 
         LogError("CFormatPNG::Load %s: not a PNG file", load.label);
         return nullptr;
     }
-    // The rest of the file in one read, when the stream knows its size: the
-    // library then takes its chunks from memory.
-    std::unique_ptr<png_byte[]> file;
-    if (const std::int64_t size = BytesLeft(stream); size > 0)
-    {
-        file = std::make_unique_for_overwrite<png_byte[]>(static_cast<std::size_t>(size));
-        if (!ReadExact(stream, file.get(), static_cast<std::size_t>(size)))
-        {
-            LogError("CFormatPNG::Load %s: file cut short", load.label);
-            return nullptr;
-        }
-        load.data = file.get();
-        load.size = static_cast<std::size_t>(size);
-    }
     load.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &load, OnError, OnWarning);
     PngRelease release{load};
     if (load.png == nullptr) return nullptr;
@@ -361,8 +336,7 @@ std::unique_ptr<ImageSet> CFormatPNG::Decode(IO::IIOStream& stream, const char* 
     const bool greyAlpha = load.colorType == PNG_COLOR_TYPE_GRAY_ALPHA;
     // Deflate packs at most 1032 bytes into one, so the rest of the file must
     // hold at least that share of the picture's filtered rows.
-    const std::int64_t remaining =
-        load.data != nullptr ? static_cast<std::int64_t>(load.size - load.at) : BytesLeft(stream);
+    const std::int64_t remaining = BytesLeft(stream);
     const std::int64_t filtered = (FileRowBytes(load) + 1) * height;
     if (remaining >= 0 && remaining < filtered / kMaxDeflateRatio)
     {
