@@ -107,7 +107,7 @@ int main(int argc, char** argv)
             remoteSettings = true;
         else if (is("--replay") || is("--shot") || is("--data") || is("--record"))
         {
-            if (!value || !*value)
+            if (!value || !*value || std::strncmp(value, "--", 2) == 0)
                 return Usage("a file or folder name is missing");
             if (is("--replay"))
             {

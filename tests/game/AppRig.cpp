@@ -9,10 +9,9 @@
 #include "game/Level.h"
 #include "game/LevelFile.h"
 #include "game/LevelText.h"
-#include "image/IAbstractFormat.h"
+#include "game/Replay.h"
 #include "io/FileStream.h"
-#include "image/ImageData.h"
-#include "image/ImageFormatManager.h"
+#include "support/PngWriter.h"
 #include "platform/window.h"
 #include "services/EventQueue.h"
 
@@ -56,6 +55,50 @@ std::string RoomLevel(const std::string& units)
         text += '\n';
     }
     return text + units;
+}
+
+constexpr std::uint8_t kRight = 2;
+constexpr std::uint8_t kJump = 4;
+constexpr std::uint8_t kFire = 8;
+
+// Every kind of enemy on a map with thin and solid platforms.
+std::string ShowLevel()
+{
+    std::string text = "map 40 30\n";
+    for (int row = 0; row < 30; ++row)
+    {
+        for (int column = 0; column < 40; ++column)
+        {
+            char c = '.';
+            if (column == 0 || column == 39 || row >= 28)
+                c = '#';
+            else if (row == 20 && column >= 6 && column < 16)
+                c = '-';
+            else if (row == 14 && column >= 22 && column < 34)
+                c = '#';
+            else if (row == 8 && column >= 4 && column < 12)
+                c = '1';
+            text += c;
+        }
+        text += '\n';
+    }
+    return text + "0 60 520 0 0\n1 400 520 0 0\n6 200 100 0 0\n7 600 60 0 0\n10 520 240 0 0\n1 160 360 0 0\n";
+}
+
+// Waits out the start, fires, walks right and jumps.
+Pippet2::InputRecording ShowRecording()
+{
+    Pippet2::InputRecording recording;
+    for (int i = 0; i < 130; ++i)
+        recording.Add(Pippet2::Level::kStepSeconds, 0);
+    recording.Add(Pippet2::Level::kStepSeconds, kFire);
+    for (int i = 0; i < 30; ++i)
+        recording.Add(Pippet2::Level::kStepSeconds, kRight);
+    for (int i = 0; i < 15; ++i)
+        recording.Add(Pippet2::Level::kStepSeconds, kRight | kJump);
+    for (int i = 0; i < 40; ++i)
+        recording.Add(Pippet2::Level::kStepSeconds, 0);
+    return recording;
 }
 
 AppRig::AppRig() : folder(MakeFolder())
@@ -142,16 +185,18 @@ std::vector<std::string> AppRig::Stack() const
     return names;
 }
 
-void AppRig::WriteLevel(int number, const std::string& text)
+void WriteLevelFile(const std::filesystem::path& path, const std::string& text)
 {
     Pippet2::LevelFileData data;
     std::string error;
     ASSERT_TRUE(Pippet2::LevelFromText(text, data, error)) << error;
-    std::filesystem::create_directories(folder / "data");
-    Zubo::IO::FileStream file(app->LevelPath(number).c_str(), Zubo::IO::kModeWrite);
+    std::filesystem::create_directories(path.parent_path());
+    Zubo::IO::FileStream file(path.c_str(), Zubo::IO::kModeWrite);
     ASSERT_TRUE(file.IsOpen());
     ASSERT_TRUE(Pippet2::WriteLevelFile(file, data));
 }
+
+void AppRig::WriteLevel(int number, const std::string& text) { WriteLevelFile(app->LevelPath(number), text); }
 
 TestSupport::RgbPicture AppRig::Picture()
 {
@@ -161,30 +206,14 @@ TestSupport::RgbPicture AppRig::Picture()
 
 int CompareWithGolden(const TestSupport::RgbPicture& picture, const std::string& name)
 {
-    const auto save = [&](const std::string& path) {
-        Zubo::Graphic::ImageData image;
-        if (!image.CreateData(picture.width, picture.height, Zubo::Graphic::PF_R8G8B8))
-            return false;
-        for (int y = 0; y < picture.height; ++y)
-            for (int x = 0; x < picture.width; ++x)
-            {
-                std::uint8_t* p = image.PixelAddress(x, y);
-                const std::uint32_t rgb = picture.At(x, y);
-                p[0] = rgb & 255;
-                p[1] = (rgb >> 8) & 255;
-                p[2] = (rgb >> 16) & 255;
-            }
-        Zubo::Graphic::IAbstractFormat* tga = Zubo::Graphic::GetImageFormatManager().FindFormat("TGA Image");
-        return tga && tga->Save(path.c_str(), &image, nullptr);
-    };
     const std::filesystem::path looks = std::filesystem::temp_directory_path() / "corvanta-pictures";
     std::filesystem::create_directories(looks);
-    save((looks / (name + ".tga")).string());
+    TestSupport::WritePng((looks / (name + ".png")).string(), picture);
 
-    const std::string reference = std::string(CORVANTA_TEST_DATA) + "/" + name + ".tga";
+    const std::string reference = std::string(CORVANTA_TEST_DATA) + "/" + name + ".png";
     if (std::getenv("CORVANTA_WRITE_GOLDEN"))
     {
-        EXPECT_TRUE(save(reference));
+        EXPECT_TRUE(TestSupport::WritePng(reference, picture));
         return 0;
     }
     const TestSupport::RgbPicture expected = TestSupport::ReadRgb(reference);

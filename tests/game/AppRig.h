@@ -16,6 +16,7 @@
 #include "devices/XMusic.h"
 #include "devices/XSound.h"
 #include "game/Corvanta.h"
+#include "game/Replay.h"
 #include "platform/clock.h"
 #include "platform/headless.h"
 #include "platform/module.h"
@@ -167,11 +168,17 @@ public:
 // The text form of a walled room with a floor, a platform in the middle and
 // the units given as "type x y p1 p2" lines.
 std::string RoomLevel(const std::string& units);
+// A level with every kind of enemy and platform, and a recorded run on it
+// that waits out the start, fires, walks and jumps.
+std::string ShowLevel();
+Pippet2::InputRecording ShowRecording();
+// Writes the level file from its text form.
+void WriteLevelFile(const std::filesystem::path& path, const std::string& text);
 
-// Compares a picture with the reference picture in the tests' data folder
-// (writes it there instead when CORVANTA_WRITE_GOLDEN is set) and keeps a
-// copy under the build's picture folder for looking at. Counts differing
-// pixels.
+// Compares a picture with the reference picture <name>.png in the tests'
+// data folder (writes it there instead when CORVANTA_WRITE_GOLDEN is set)
+// and keeps a copy in corvanta-pictures/ under the temporary folder for
+// looking at. Counts the differing pixels.
 int CompareWithGolden(const TestSupport::RgbPicture& picture, const std::string& name);
 
 } // namespace AppTest

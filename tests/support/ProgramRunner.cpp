@@ -1,0 +1,59 @@
+#include "support/ProgramRunner.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/fs.h"
+
+namespace TestSupport
+{
+
+std::string CorvantaProgram()
+{
+    const std::string program = Platform::ProgramFolder() + "corvanta";
+    return ::access(program.c_str(), X_OK) == 0 ? program : std::string();
+}
+
+int RunCorvanta(const std::vector<std::string>& arguments, const std::filesystem::path& configHome,
+                int timeoutSeconds)
+{
+    const std::string program = Platform::ProgramFolder() + "corvanta";
+    std::vector<std::string> args{program};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+        ::unsetenv("XDG_RUNTIME_DIR"); // no debug viewer, no remote socket
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    if (child < 0)
+        return -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace TestSupport
