@@ -8,12 +8,11 @@
 #include "devices/XFont.h"
 #include "devices/XInput.h"
 #include "devices/XRenderer.h"
+#include "game/GameSettings.h"
 #include "game/Level.h"
 #include "game/states/GameStates.h"
 #include "image/PixelFormat.h"
-#include "io/DataChunk.h"
 #include "io/IIOStream.h"
-#include "io/MemoryStream.h"
 #include "io/Paths.h"
 #include "platform/keys.h"
 #include "services/Database.h"
@@ -24,15 +23,6 @@ namespace Pippet2
 {
 
 using Zubo::Gamebase::XRenderer;
-
-namespace
-{
-
-// The game's own part of the settings file: the text language.
-constexpr std::uint16_t kGameSettingsTag = 0xF1C0;
-constexpr int kLanguageCount = 2;
-
-} // namespace
 
 Corvanta::Corvanta() : context_(*this)
 {
@@ -176,31 +166,18 @@ std::string Corvanta::LevelPath(int number) const
 
 bool Corvanta::SaveSettings(Zubo::IO::IIOStream& stream)
 {
-    if (!CXFrameApp::SaveSettings(stream))
-        return false;
-    constexpr std::int32_t kPayload = 4;
-    return stream.WriteWord(kGameSettingsTag) == 2 && stream.WriteInt(kPayload) == 4 &&
-           stream.WriteInt(GetValueInt("GUI.Language")) == 4;
+    GameSettings game;
+    game.language = GetValueInt("GUI.Language");
+    return CXFrameApp::SaveSettings(stream) && game.Save(stream);
 }
 
 bool Corvanta::LoadSettings(Zubo::IO::IIOStream& stream)
 {
     if (!CXFrameApp::LoadSettings(stream))
         return false;
-    // Files written before the game kept its own part end here.
-    Zubo::IO::DataChunk chunk;
-    if (!chunk.ReadFrom(stream) || chunk.Tag() != kGameSettingsTag)
-        return true;
-    Zubo::IO::MemoryStream in;
-    chunk.OpenReader(in);
-    if (in.GetSize() >= 4)
-    {
-        const std::int32_t language = in.ReadInt();
-        if (language >= 0 && language < kLanguageCount)
-            SetValueInt("GUI.Language", language);
-        else
-            Zubo::LogMessage("Corvanta::LoadSettings language %d is unknown, keeping English", language);
-    }
+    GameSettings game;
+    if (game.Load(stream))
+        SetValueInt("GUI.Language", game.language);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "devices/XRenderer.h"
 #include "game/Corvanta.h"
 #include "game/GameContext.h"
+#include "game/GameSettings.h"
 #include "game/states/CGSGame.h"
 #include "platform/keys.h"
 #include "services/KeyBindings.h"
@@ -109,7 +110,7 @@ void CGSOptions::SwitchLanguage()
     if (!app)
         return;
     // Every panel and text on the screen reads its text again at once.
-    app->SetValueInt("GUI.Language", (app->GetValueInt("GUI.Language") + 1) % kLanguageCount);
+    app->SetValueInt("GUI.Language", (app->GetValueInt("GUI.Language") + 1) % GameSettings::kLanguageCount);
     RefreshBindingTexts();
 }
 

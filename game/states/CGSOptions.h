@@ -38,7 +38,6 @@ public:
         kPressAKey = 12,
         kLanguage = 14,
     };
-    static constexpr int kLanguageCount = 2;
 
     std::unique_ptr<Zubo::Gamebase::ICloneAble> Clone() const override;
     void Enter() override;

@@ -2,6 +2,8 @@
 // exit status 1 when there is any.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -83,12 +85,15 @@ protected:
         add(0x1234); // magic
         add(4);      // version
         add(0);      // language
-        add(1);      // tables
-        add(0);      // a simple table
-        add(3);
-        bytes += "GUI";
-        add(1); // table version
-        add(0); // no languages
+        add(2);      // tables
+        for (const char* name : {"GUI", "Game"})
+        {
+            add(0); // a simple table
+            add(static_cast<std::int32_t>(std::strlen(name)));
+            bytes += name;
+            add(1); // table version
+            add(0); // no languages
+        }
         Write("texts.db", bytes);
     }
     fs::path Project(const std::string& groups)

@@ -1,0 +1,122 @@
+// Start-up of the real program: from exec to the main menu drawn with the
+// full content, headless (dummy video and audio drivers), and out again
+// ("corvanta --frames 1" draws the menu once and ends). Measured in wall time
+// against the program's bare process start ("corvanta --version") and
+// printed against the 100 ms budget.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/fs.h"
+
+namespace
+{
+
+const std::filesystem::path& Home()
+{
+    static const std::filesystem::path home = [] {
+        auto path = std::filesystem::temp_directory_path() / ("corvanta-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return home;
+}
+
+// Wall seconds from fork to the child's end; negative when it failed.
+double RunProgram(std::vector<std::string> arguments)
+{
+    const std::string program = Platform::ProgramFolder() + "corvanta";
+    arguments.insert(arguments.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::setenv("XDG_CONFIG_HOME", Home().c_str(), 1);
+        ::unsetenv("XDG_RUNTIME_DIR");
+        if (const int null = ::open("/dev/null", O_WRONLY); null >= 0)
+            ::dup2(null, STDOUT_FILENO);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1.0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Measure(benchmark::State& state, const std::vector<std::string>& arguments)
+{
+    for (auto _ : state)
+    {
+        const double seconds = RunProgram(arguments);
+        if (seconds < 0)
+        {
+            state.SkipWithError("corvanta did not run (is it built beside the benchmark?)");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+void StartToMenu(benchmark::State& state) { Measure(state, {"--frames", "1"}); }
+void ProcessStart(benchmark::State& state) { Measure(state, {"--version"}); }
+
+BENCHMARK(StartToMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->DisplayAggregatesOnly();
+BENCHMARK(ProcessStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->DisplayAggregatesOnly();
+
+// Each benchmark's median wall time, for the ratio lines.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(Home(), ignored);
+
+    const auto time = [&](const char* name) {
+        const auto it = reporter.times.find(name);
+        return it == reporter.times.end() ? -1.0 : it->second;
+    };
+    // Milliseconds (the benchmarks' unit).
+    if (time("StartToMenu") > 0)
+        std::printf("StartToMenu = %.1f ms wall, %.2fx the 100 ms budget\n", time("StartToMenu"),
+                    time("StartToMenu") / 100.0);
+    if (time("StartToMenu") > 0 && time("ProcessStart") > 0)
+        std::printf("StartToMenu / ProcessStart = %.2fx (%.1f ms of it the bare process)\n",
+                    time("StartToMenu") / time("ProcessStart"), time("ProcessStart"));
+    return 0;
+}
