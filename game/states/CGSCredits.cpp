@@ -17,7 +17,7 @@ void CGSNotice::Update(float seconds)
 {
     if (!IsActive())
         return;
-    if (Pressed(Platform::kKeyEscape))
+    if (BackPressed())
         RequestChange("GSMenu");
     panel_.Update(seconds);
     if (panel_.activated)

@@ -90,7 +90,7 @@ void CGSGame::Update(float seconds)
         recorder_->Frame(seconds);
     run_->Update(seconds);
 
-    if (Pressed(Platform::kKeyEscape))
+    if (PausePressed())
         RequestPush("GSOptions", {{"InGame", "1"}});
     // Skipping a level is left out of recorded runs: a replay could not repeat it.
     const Zubo::Gamebase::XInput* input = Input();

@@ -1,7 +1,8 @@
 #pragma once
 // The play state ("GSGame"): a run of the game level after level, drawn
 // with the background, the map, the units and the head-up display (score,
-// lives, diamonds, the boss's bar). Escape opens the options over it, which
+// lives, diamonds, the boss's bar). Escape (or a controller's Start button)
+// opens the options over it, which
 // holds the run still until they close; Shift+D skips a level. The run ends
 // at the end screen after the last level or back in the main menu when the
 // last life is lost. With a record path set, the run's input is written to

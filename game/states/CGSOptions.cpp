@@ -208,7 +208,7 @@ void CGSOptions::Update(float seconds)
             break;
         }
     }
-    if (Pressed(Platform::kKeyEscape))
+    if (BackPressed())
         Close();
 }
 

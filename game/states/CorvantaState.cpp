@@ -5,10 +5,21 @@
 #include "base/Log.h"
 #include "devices/XInput.h"
 #include "game/Corvanta.h"
+#include "platform/keys.h"
 #include "services/EventQueue.h"
 
 namespace Pippet2
 {
+
+namespace
+{
+
+// A game controller's Back and Start buttons (buttons 4 and 6 of the
+// input plug-in's controller numbering).
+constexpr int kPadBack = Platform::kJoyButton0 + 4;
+constexpr int kPadStart = Platform::kJoyButton0 + 6;
+
+} // namespace
 
 CorvantaState::CorvantaState() : app_(Corvanta::Get()) {}
 
@@ -25,6 +36,16 @@ bool CorvantaState::Pressed(int code) const
 {
     const Zubo::Gamebase::XInput* input = Input();
     return input && input->WasPressed(code);
+}
+
+bool CorvantaState::BackPressed() const
+{
+    return PausePressed() || Pressed(kPadBack);
+}
+
+bool CorvantaState::PausePressed() const
+{
+    return Pressed(Platform::kKeyEscape) || Pressed(kPadStart);
 }
 
 bool CorvantaState::RequestChange(const std::string& name)

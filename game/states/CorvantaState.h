@@ -32,6 +32,10 @@ protected:
     bool IsActive() const;
     // A fresh press of the key (false without input).
     bool Pressed(int code) const;
+    // Escape, or a controller's Back or Start button: leave this screen.
+    bool BackPressed() const;
+    // Escape or a controller's Start button: pause the game.
+    bool PausePressed() const;
 
     // "App.ChangeState" to the named state. Not posted (false) when this
     // state already asked for a change or a pop, or when no state of that

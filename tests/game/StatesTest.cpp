@@ -156,6 +156,37 @@ TEST(States, MenuKeys)
     EXPECT_TRUE(rig.app->IsQuitting());
 }
 
+TEST(States, AControllerPlaysTheMenus)
+{
+    constexpr int kPadA = Platform::kJoyButton0;
+    constexpr int kPadBack = Platform::kJoyButton0 + 4;
+    constexpr int kPadStart = Platform::kJoyButton0 + 6;
+    AppRig rig;
+    rig.input.joystick = true;
+    rig.WriteLevel(1, DeadlyLevel());
+    ASSERT_TRUE(rig.Start());
+    rig.Frame({Platform::kJoyDown});
+    rig.Frame({Platform::kJoyUp});
+    rig.Frame({kPadA}); // the jump button confirms instead of moving up
+    ASSERT_EQ(rig.Stack(), Stack{"GSGame"});
+    rig.Frame({kPadStart});
+    ASSERT_EQ(rig.Stack(), (Stack{"GSGame", "GSOptions"}));
+    rig.Frame({kPadBack});
+    ASSERT_EQ(rig.Stack(), Stack{"GSGame"});
+    rig.Frame({kPadStart});
+    ASSERT_EQ(rig.Stack(), (Stack{"GSGame", "GSOptions"}));
+    Choose<CGSOptions>(rig, CGSOptions::kQuitToMenu);
+    rig.Frame();
+    ASSERT_EQ(rig.Stack(), Stack{"GSMenu"});
+    // Down to the credits, in and out again.
+    rig.Frame({Platform::kJoyDown});
+    rig.Frame({Platform::kJoyDown});
+    rig.Frame({kPadA});
+    ASSERT_EQ(rig.Stack(), Stack{"GSCredits"});
+    rig.Frame({kPadBack});
+    EXPECT_EQ(rig.Stack(), Stack{"GSMenu"});
+}
+
 TEST(States, AChangedKeyIsSavedAndUsedAfterARestart)
 {
     AppRig rig;

@@ -2,12 +2,11 @@
 // exit status 1 when there is any.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
