@@ -32,7 +32,8 @@ CGSGame::CGSGame(const CGSGame& other) : CorvantaState(other)
 {
     if (!other.run_)
         return;
-    MakeRun();
+    // A copy is not recorded: its run starts from the other's, not from a seed.
+    MakeRun(false);
     if (run_)
         run_->CopyFrom(*other.run_);
 }
@@ -41,13 +42,13 @@ CGSGame::~CGSGame() = default;
 
 std::unique_ptr<Zubo::Gamebase::ICloneAble> CGSGame::Clone() const { return std::make_unique<CGSGame>(*this); }
 
-void CGSGame::MakeRun()
+void CGSGame::MakeRun(bool record)
 {
     Corvanta* app = App();
     if (!app)
         return;
     IGameContext* context = &app->Context();
-    if (!app->RecordPath().empty() && !recorder_)
+    if (record && !app->RecordPath().empty() && !recorder_)
     {
         // Each recorded run starts from a seed of its own, stored with it.
         const auto seed = static_cast<std::uint32_t>(app->Random().Next()) + 1u;
@@ -62,7 +63,7 @@ void CGSGame::MakeRun()
 
 void CGSGame::Enter()
 {
-    MakeRun();
+    MakeRun(true);
     if (run_)
         run_->Begin(1);
 }

@@ -47,7 +47,7 @@ public:
     static void DrawRun(Corvanta& app, Zubo::Gamebase::XRenderer& renderer, PlayRun& run);
 
 private:
-    void MakeRun();
+    void MakeRun(bool record);
     void SaveRecording();
 
     std::unique_ptr<InputRecorder> recorder_;

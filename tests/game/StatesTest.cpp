@@ -100,6 +100,15 @@ TEST(States, QuitToTheMainMenuFromARunIsOneRequest)
     ASSERT_TRUE(rig.Start());
     rig.Frame({kKeyP});
     ASSERT_EQ(rig.Stack(), Stack{"GSGame"});
+    // A copy of the running game has the level's map but none of its units.
+    const std::unique_ptr<Zubo::Gamebase::ICloneAble> copy = rig.Top<CGSGame>()->Clone();
+    auto* cloned = dynamic_cast<CGSGame*>(copy.get());
+    ASSERT_NE(cloned, nullptr);
+    ASSERT_NE(cloned->Run(), nullptr);
+    EXPECT_TRUE(cloned->Run()->GetLevel().Units().empty());
+    EXPECT_FALSE(rig.Top<CGSGame>()->Run()->GetLevel().Units().empty());
+    EXPECT_EQ(cloned->GetClassName(), "GSGame");
+
     rig.Frame({Platform::kKeyEscape});
     ASSERT_EQ(rig.Stack(), (Stack{"GSGame", "GSOptions"}));
     Choose<CGSOptions>(rig, CGSOptions::kQuitToMenu);
