@@ -179,6 +179,17 @@ void MenuPanel::SetEntryText(int id, std::string_view text)
     }
 }
 
+int MenuPanel::TakeActivation()
+{
+    if (!activated)
+        return -1;
+    activated = false;
+    armed = false;
+    if (selected < 0 || selected >= static_cast<int>(entries_.size()))
+        return -1;
+    return entries_[static_cast<std::size_t>(selected)].id;
+}
+
 int MenuPanel::GetExtra(int id) const
 {
     for (const MenuEntry& entry : entries_)

@@ -101,6 +101,10 @@ public:
     // The entry under the screen point, or -1.
     int EntryAt(int x, int y) const;
 
+    // The id of the entry that was activated, clearing the activation (and
+    // arming, so the mouse button must be let go first); -1 without one.
+    int TakeActivation();
+
     const std::vector<MenuEntry>& Entries() const { return entries_; }
     MenuEntry* FindEntry(int id);
 

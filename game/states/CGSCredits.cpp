@@ -20,12 +20,8 @@ void CGSNotice::Update(float seconds)
     if (BackPressed())
         RequestChange("GSMenu");
     panel_.Update(seconds);
-    if (panel_.activated)
-    {
-        panel_.armed = false;
-        panel_.activated = false;
+    if (panel_.TakeActivation() == kBack)
         RequestChange("GSMenu");
-    }
 }
 
 std::unique_ptr<Zubo::Gamebase::ICloneAble> CGSCredits::Clone() const { return std::make_unique<CGSCredits>(*this); }

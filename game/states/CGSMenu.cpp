@@ -46,29 +46,22 @@ void CGSMenu::Update(float seconds)
     if (!IsActive())
         return;
     panel_.Update(seconds);
-    if (panel_.activated)
+    switch (panel_.TakeActivation())
     {
-        panel_.armed = false;
-        panel_.activated = false;
-        const auto& entries = panel_.Entries();
-        if (panel_.selected >= 0 && panel_.selected < static_cast<int>(entries.size()))
-            switch (entries[static_cast<std::size_t>(panel_.selected)].id)
-            {
-            case kStart:
-                RequestChange("GSGame");
-                break;
-            case kOptions:
-                RequestPush("GSOptions");
-                break;
-            case kQuit:
-                RequestShutDown();
-                break;
-            case kCredits:
-                RequestChange("GSCredits");
-                break;
-            default:
-                break;
-            }
+    case kStart:
+        RequestChange("GSGame");
+        break;
+    case kOptions:
+        RequestPush("GSOptions");
+        break;
+    case kQuit:
+        RequestShutDown();
+        break;
+    case kCredits:
+        RequestChange("GSCredits");
+        break;
+    default:
+        break;
     }
     if (Pressed(Platform::kKeyEscape))
         RequestShutDown();

@@ -165,48 +165,39 @@ void CGSOptions::Update(float seconds)
         return;
     }
     panel_.Update(seconds);
-    if (panel_.activated)
+    const int id = panel_.TakeActivation();
+    Corvanta* app = App();
+    if (id >= kKeyLeft && id <= kKeyFire && app)
     {
-        panel_.armed = false;
-        panel_.activated = false;
-        const auto& entries = panel_.Entries();
-        const int id = panel_.selected >= 0 && panel_.selected < static_cast<int>(entries.size())
-                           ? entries[static_cast<std::size_t>(panel_.selected)].id
-                           : -1;
-        Corvanta* app = App();
-        if (id >= kKeyLeft && id <= kKeyFire && app)
+        panel_.SetEntryText(id, app->GuiText(id) + ": " + app->GuiText(kPressAKey));
+        capturing_ = true;
+        captureId_ = id;
+        return;
+    }
+    switch (id)
+    {
+    case kEffectsVolume:
+    case kMusicVolume:
+        if (app)
         {
-            panel_.SetEntryText(id, app->GuiText(id) + ": " + app->GuiText(kPressAKey));
-            capturing_ = true;
-            captureId_ = id;
-            return;
+            const char* setting = id == kEffectsVolume ? "FX.Volume" : "Music.Volume";
+            app->SetValueInt(setting, CycledVolume(app->GetValueInt(setting)));
         }
-        switch (id)
-        {
-        case kEffectsVolume:
-            if (app)
-                app->SetValueInt("FX.Volume", CycledVolume(app->GetValueInt("FX.Volume")));
-            panel_.RefreshText(kEffectsVolume);
-            break;
-        case kMusicVolume:
-            if (app)
-                app->SetValueInt("Music.Volume", CycledVolume(app->GetValueInt("Music.Volume")));
-            panel_.RefreshText(kMusicVolume);
-            break;
-        case kLanguage:
-            SwitchLanguage();
-            break;
-        case kBackToGame:
-        case kBack:
-            Close();
-            return;
-        case kQuitToMenu:
-            // One request: the run below takes it on when it resumes.
-            Close({{CGSGame::kChangeParameter, "GSMenu"}});
-            return;
-        default:
-            break;
-        }
+        panel_.RefreshText(id);
+        break;
+    case kLanguage:
+        SwitchLanguage();
+        break;
+    case kBackToGame:
+    case kBack:
+        Close();
+        return;
+    case kQuitToMenu:
+        // One request: the run below takes it on when it resumes.
+        Close({{CGSGame::kChangeParameter, "GSMenu"}});
+        return;
+    default:
+        break;
     }
     if (BackPressed())
         Close();
