@@ -7,6 +7,14 @@
 namespace Pippet2
 {
 
+namespace
+{
+
+// A dark plate under the words, so they read well on the bright background.
+constexpr std::uint32_t kPlate = 0x90201640u;
+
+} // namespace
+
 void CGSNotice::Enter()
 {
     panel_.AddEntry(kBack);
@@ -32,6 +40,7 @@ void CGSCredits::Display(Zubo::Gamebase::XRenderer& renderer)
     {
         app->DrawBackground(renderer, "BG.2");
         renderer.SetBlendMode(Zubo::Gamebase::XRenderer::BlendAlpha);
+        renderer.FillRect(20, 30, 760, 236, kPlate);
         struct Line
         {
             int x;
@@ -57,6 +66,7 @@ void CGSDone::Display(Zubo::Gamebase::XRenderer& renderer)
     {
         app->DrawBackground(renderer, "BG.2");
         renderer.SetBlendMode(Zubo::Gamebase::XRenderer::BlendAlpha);
+        renderer.FillRect(100, 84, 600, 256, kPlate);
         struct Line
         {
             int y;
