@@ -9,6 +9,7 @@
 
 #include "app/SubclassManager.h"
 #include "platform/window.h"
+#include "services/ScopedService.h"
 #include "services/Service.h"
 
 namespace Torvex
@@ -76,6 +77,9 @@ private:
     Platform::IMessagePump* pump_ = nullptr;
     Procedure target_;
     SubclassManager subclasses_;
+    // Last: the names go before the objects they stand for.
+    Zubo::ScopedService windowService_;
+    Zubo::ScopedService subclassService_;
 };
 
 } // namespace Torvex

@@ -5,7 +5,8 @@
 // which returns its renderer as an XRenderer* converted to void*
 // (static_cast<void*>(static_cast<XRenderer*>(object))); the application turns
 // it back with XRenderer::FromModule. The object stays owned by the module:
-// the application calls Release before it frees the module.
+// the application calls Release before it frees the module. The module also
+// exports GetModuleKind (devices/ModuleKind.h), checked before the cast.
 //
 // XRenderer is itself a service: its first operations are IService's, so the
 // application registers the object as "Renderer" and other parts get it back
@@ -18,6 +19,7 @@
 // may be null (nothing is drawn).
 #include <cstdint>
 
+#include "devices/ModuleKind.h"
 #include "services/IService.h"
 
 namespace Zubo::Graphic
@@ -88,6 +90,10 @@ public:
     ~XRenderer() override;
 
     // The renderer behind a module's GetInterface result (null stays null).
+    // What a renderer module's GetModuleKind answers. The version goes up
+    // whenever the operations below change.
+    static constexpr ModuleKind kModuleKind{ModuleKind::Renderer, 1};
+
     static XRenderer* FromModule(void* exported) { return static_cast<XRenderer*>(exported); }
     // The renderer a "Renderer" service stands for, or null.
     static XRenderer* From(IService* service);
@@ -154,9 +160,15 @@ public:
                              ArgbColour colour = kOpaqueWhite, int width = -1, int height = -1,
                              int reserved1 = -1, int reserved2 = 0) = 0;
     virtual void SetBlendMode(int mode) = 0;
-    // True when the file was written.
-    virtual bool SaveScreenshot(const char* fileName) = 0;
+    // The picture as last drawn, as big as the back buffer, into picture in
+    // pixel format 5, 6 or 7 (the application names and saves screenshots).
+    // False when there is no picture.
+    virtual bool ReadPixels(Zubo::Graphic::ImageData& picture) = 0;
     virtual void GetPixelOffset(float& x, float& y) const = 0;
+    // True when Present waits for the display's vertical blank, so the
+    // display paces the main loop; false makes the application wait for the
+    // rest of each frame itself.
+    virtual bool PresentsWithVsync() const = 0;
 };
 
 } // namespace Zubo::Gamebase

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <new>
 #include <string>
 
 #include "devices/SectionRecord.h"
-#include "image/IAbstractFormat.h"
 #include "image/ImageData.h"
-#include "image/ImageFormatManager.h"
 #include "plugins/RendererCommon/PictureViewport.h"
 #include "plugins/RendererCommon/TextLayout.h"
 #include "plugins/RendererSoft/SoftPresenter.h"
@@ -583,38 +582,17 @@ void RendererSoft::DrawText3D(XFont* font, const XVector3& position, const char*
 
 // ---------------------------------------------------------------- screenshots
 
-bool RendererSoft::SaveScreenshot(const char* fileName)
+bool RendererSoft::ReadPixels(ImageData& picture)
 {
-    if (!fileName || !*fileName || picture_.empty())
+    if (picture_.empty() || !picture.CreateData(width_, height_, Graphic::PF_X8R8G8B8))
     {
-        LogError("RendererSoft::SaveScreenshot no picture or no file name");
+        LogError("RendererSoft::ReadPixels no picture");
         return false;
     }
-    Graphic::IAbstractFormat* tga = Graphic::GetImageFormatManager().FindFormat("TGA Image");
-    ImageData image;
-    if (!tga || !image.CreateData(width_, height_, Graphic::PF_R8G8B8))
-    {
-        LogError("RendererSoft::SaveScreenshot cannot make a TGA picture");
-        return false;
-    }
-    // 24 bits: the picture's alpha bytes mean nothing.
+    // 0x00RRGGBB words lie in memory as the bytes B, G, R, X of format 6.
     for (int y = 0; y < height_; ++y)
-    {
-        const std::uint32_t* in = picture_.data() + static_cast<std::size_t>(y) * width_;
-        std::uint8_t* out = image.Data() + static_cast<std::ptrdiff_t>(y) * image.Pitch();
-        for (int x = 0; x < width_; ++x)
-        {
-            out[3 * x] = static_cast<std::uint8_t>(in[x]);
-            out[3 * x + 1] = static_cast<std::uint8_t>(in[x] >> 8);
-            out[3 * x + 2] = static_cast<std::uint8_t>(in[x] >> 16);
-        }
-    }
-    if (!tga->Save(fileName, &image))
-    {
-        LogError("RendererSoft::SaveScreenshot %s not written", fileName);
-        return false;
-    }
-    LogMessage("RendererSoft: screenshot %s", fileName);
+        std::memcpy(picture.RowAddress(y), picture_.data() + static_cast<std::size_t>(y) * width_,
+                    static_cast<std::size_t>(width_) * 4);
     return true;
 }
 
@@ -625,4 +603,10 @@ extern "C" void* GetInterface()
 {
     static Zubo::Gamebase::Render::Soft::RendererSoft renderer;
     return static_cast<void*>(static_cast<Zubo::Gamebase::XRenderer*>(&renderer));
+}
+
+// What the module is: checked by the application before it takes the interface.
+extern "C" Zubo::Gamebase::ModuleKind GetModuleKind()
+{
+    return Zubo::Gamebase::XRenderer::kModuleKind;
 }

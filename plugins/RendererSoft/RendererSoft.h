@@ -123,8 +123,10 @@ public:
     void DrawSection(int x, int y, const Torvex::Asset::SectionRecord& section, ArgbColour colour = kOpaqueWhite,
                      int width = -1, int height = -1, int reserved1 = -1, int reserved2 = 0) override;
     void SetBlendMode(int mode) override;
-    bool SaveScreenshot(const char* fileName) override;
+    bool ReadPixels(Graphic::ImageData& picture) override;
     void GetPixelOffset(float& x, float& y) const override;
+    // Presents without waiting for the display: the application paces it.
+    bool PresentsWithVsync() const override { return false; }
 
     // Beyond the interface. The picture pixel under a window position (mouse
     // coordinates); false on the letterbox bars or without a window, where
