@@ -6,6 +6,7 @@
 #include "app/PendingStates.h"
 #include "devices/XInput.h"
 #include "devices/XMusic.h"
+#include "devices/RenderStates.h"
 #include "devices/XSound.h"
 #include "image/BitmapFont.h"
 #include "base/TextEncoding.h"
@@ -285,7 +286,7 @@ bool CXFrameApp::DrawFrame()
 void CXFrameApp::Display(XRenderer& renderer)
 {
     renderer.BeginFrameState(1, 1);
-    renderer.SetState(1, 0, 0);
+    renderer.SetState(RenderState::DepthTest, 0, 0);
     XRect clip;
     renderer.GetClipRect(clip);
     for (IGameState<XRenderer>* state : states_.GetStates())

@@ -4,6 +4,7 @@
 
 #include "app/Console.h"
 #include "app/SoftwarePicture.h"
+#include "devices/RenderStates.h"
 #include "devices/XRenderer.h"
 
 namespace Zubo::Gamebase
@@ -34,7 +35,7 @@ void ConsoleView::Draw(XRenderer& renderer, const Console& console, int displayH
         font_ = renderer.GetDefaultFont();
         return;
     }
-    renderer.SetBlendMode(XRenderer::BlendAlpha);
+    renderer.SetBlendMode(BlendMode::Alpha);
     LayOut(console, displayHeight, [&](int x, int y, const std::string& text)
            { renderer.DrawText(font_, x, y, text.c_str(), kOpaqueWhite, 0); });
 }

@@ -19,6 +19,7 @@
 // may be null (nothing is drawn).
 #include <cstdint>
 
+#include "base/Geometry.h"
 #include "devices/ModuleKind.h"
 #include "services/IService.h"
 
@@ -41,19 +42,9 @@ class XTexture;
 using ArgbColour = std::uint32_t;
 inline constexpr ArgbColour kOpaqueWhite = 0xFFFFFFFFu;
 
-struct XRect
-{
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
-struct XPoint
-{
-    int x = 0;
-    int y = 0;
-};
+// The engine's rectangle and point (base/Geometry.h) under the renderer's names.
+using XRect = Zubo::Rect;
+using XPoint = Zubo::Point;
 
 struct XVector3
 {
@@ -78,13 +69,6 @@ public:
         World = 0,
         View = 1,
         Projection = 2
-    };
-
-    enum eBlendMode
-    {
-        BlendOpaque = 1,
-        BlendAlpha = 3
-        // 2, 4, 6 and 8 are further modes of the module's own choosing.
     };
 
     ~XRenderer() override;
@@ -117,6 +101,7 @@ public:
     virtual void Present(const XRect* source, const XRect* destination) = 0;
     virtual bool SetDisplayMode(const XDisplayMode& mode) = 0;
     virtual bool IsFullscreen() const = 0;
+    // state and value: RenderState and its values (devices/RenderStates.h).
     virtual void SetState(int state, int value, int stage) = 0;
     virtual void SetClipRect(const XRect& rect) = 0;
     virtual void GetClipRect(XRect& rect) const = 0;
@@ -132,7 +117,7 @@ public:
     virtual void SetTexture(int stage, XTexture* texture) = 0;
     virtual void UpdateTexture(XTexture* texture, const Zubo::Graphic::ImageData& image, int reserved1 = 0,
                                int reserved2 = 0) = 0;
-    // Five words; the application sends {0, 0xFF808080, 0, 0, 0}.
+    // Five words (ColourRecord); the application sends {0, 0xFF808080, 0, 0, 0}.
     virtual void SetColorRecord(const std::uint32_t (&words)[5]) = 0;
     virtual XFont* GetDefaultFont() = 0;
     virtual void DrawTextScaled(XFont* font, int x, int y, const char* text, float scaleX, float scaleY,
@@ -159,6 +144,7 @@ public:
     virtual void DrawSection(int x, int y, const Torvex::Asset::SectionRecord& section,
                              ArgbColour colour = kOpaqueWhite, int width = -1, int height = -1,
                              int reserved1 = -1, int reserved2 = 0) = 0;
+    // mode: BlendMode (devices/RenderStates.h).
     virtual void SetBlendMode(int mode) = 0;
     // The picture as last drawn, as big as the back buffer, into picture in
     // pixel format 5, 6 or 7 (the application names and saves screenshots).
