@@ -12,7 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
+#include "DecodeBench.h"
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
@@ -37,25 +37,7 @@ using namespace Zubo::Graphic;
 namespace
 {
 
-class Scratch
-{
-public:
-    Scratch()
-    {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("corvanta-bench-images-more-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    ~Scratch()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    std::string File(const std::string& name) const { return (dir_ / name).string(); }
-
-private:
-    std::filesystem::path dir_;
-};
+using namespace DecodeBench;
 
 // Like game art: flat blocks beside noisy ones, with smooth gradients under
 // both so that photographic coders have something to do. channel(x, y, c, noise)
@@ -77,13 +59,6 @@ template <class Channel> std::vector<std::uint8_t> Paint(int width, int height, 
         }
     return pixels;
 }
-
-struct DecodeCase
-{
-    std::string label;
-    std::string codec;
-    std::string path;
-};
 
 std::vector<DecodeCase> DecodeCases(const Scratch& scratch)
 {
@@ -135,88 +110,14 @@ std::vector<DecodeCase> DecodeCases(const Scratch& scratch)
     return cases;
 }
 
-void RegisterDecoding(const std::vector<DecodeCase>& cases)
-{
-    for (const DecodeCase& c : cases)
-    {
-        benchmark::RegisterBenchmark((c.label + "/ours").c_str(),
-                                     [c](benchmark::State& state)
-                                     {
-                                         IAbstractFormat* codec = GetImageFormatManager().FindFormat(c.codec);
-                                         for (auto _ : state)
-                                         {
-                                             std::unique_ptr<ImageData> image = codec->Load(c.path.c_str());
-                                             if (!image) state.SkipWithError("decoding failed");
-                                             benchmark::DoNotOptimize(image.get());
-                                         }
-                                     })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark((c.label + "/stb_image").c_str(),
-                                     [c](benchmark::State& state)
-                                     {
-                                         for (auto _ : state)
-                                         {
-                                             int w = 0, h = 0, n = 0;
-                                             stbi_uc* pixels = stbi_load(c.path.c_str(), &w, &h, &n, 0);
-                                             if (pixels == nullptr) state.SkipWithError("stb_image failed");
-                                             benchmark::DoNotOptimize(pixels);
-                                             stbi_image_free(pixels);
-                                         }
-                                     })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-    }
-}
-
-// Passes everything to the console and keeps each case's time for the ratios:
-// the median when repetitions are asked for, else the single run's.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            if (run.error_occurred) continue;
-            if (run.run_type == Run::RT_Iteration && medians_.count(run.run_name.str()) == 0)
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-            {
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-                medians_[run.run_name.str()] = true;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-
-private:
-    std::map<std::string, bool> medians_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     Zubo::SetLogMask(0);
-    Scratch scratch;
+    Scratch scratch("corvanta-bench-images-more");
     const std::vector<DecodeCase> cases = DecodeCases(scratch);
     RegisterDecoding(cases);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    std::printf(
-        "\nDecode time ours / stb_image (GIF target <= 1.0; PNG and JPEG are the system libraries):\n");
-    for (const DecodeCase& c : cases)
-    {
-        const auto ours = reporter.times.find(c.label + "/ours/real_time");
-        const auto stb = reporter.times.find(c.label + "/stb_image/real_time");
-        if (ours == reporter.times.end() || stb == reporter.times.end() || stb->second <= 0) continue;
-        std::printf("  %-24s %8.2f ms vs %8.2f ms  ratio %.2f%s\n", c.label.c_str(), ours->second,
-                    stb->second, ours->second / stb->second, ours->second <= stb->second ? "" : "  SLOWER");
-    }
-    benchmark::Shutdown();
+    RunAndPrintRatios(&argc, argv, cases, "Decode time ours / stb_image (GIF target <= 1.0; PNG and JPEG are the system libraries):");
     return 0;
 }
