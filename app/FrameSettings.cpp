@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "io/AtomicFile.h"
 #include "io/ByteBuffer.h"
 #include "io/DataChunk.h"
 #include "io/IIOStream.h"
@@ -124,13 +123,6 @@ bool FrameSettings::Save(IO::IIOStream& stream) const
     IO::ByteBuffer bytes;
     Serialize(bytes);
     return stream.Write(bytes.Data(), bytes.Length()) == bytes.Length();
-}
-
-bool FrameSettings::SaveToFile(const std::string& path) const
-{
-    IO::ByteBuffer bytes;
-    Serialize(bytes);
-    return IO::ReplaceFileAtomically(path, bytes);
 }
 
 } // namespace Zubo::Gamebase

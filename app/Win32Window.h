@@ -67,7 +67,6 @@ public:
     void* GetWindowHandle() const override;
 
     Platform::IWindow* GetWindow() const { return window_.get(); }
-    Platform::IMessagePump* GetPump() const { return pump_; }
     SubclassManager& Subclasses() { return subclasses_; }
 
 private:

@@ -33,7 +33,6 @@ public:
     const std::string& UserFolder() const { return userFolder_; }
     const std::string& DataFolder() const { return dataFolder_; }
     void SetUserFolder(const std::string& folder) { userFolder_ = folder; }
-    void SetDataFolder(const std::string& folder) { dataFolder_ = folder; }
 
 private:
     std::string userFolder_;

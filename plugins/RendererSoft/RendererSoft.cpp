@@ -222,13 +222,6 @@ void RendererSoft::SetState(int state, int value, int stage)
     states_[state][stage] = value;
 }
 
-int RendererSoft::GetState(int state, int stage) const
-{
-    if (state < 0 || state >= kStates || stage < 0 || stage >= kStages)
-        return 0;
-    return states_[state][stage];
-}
-
 void RendererSoft::SetClipRect(const XRect& rect)
 {
     const long long x1 = static_cast<long long>(rect.x) + std::max(rect.width, 0);

@@ -112,8 +112,6 @@ public:
     // coordinates); false on the letterbox bars or without a window, where
     // the position is clamped to the picture.
     bool WindowToPicture(int windowX, int windowY, int& pictureX, int& pictureY) const;
-    // A state's value, 0 for one outside the table.
-    int GetState(int state, int stage = 0) const;
     const std::uint32_t* Pixels() const { return picture_.data(); }
 
 private:

@@ -239,6 +239,20 @@ TEST(Settings, RoundTripThroughTheFrame)
     EXPECT_TRUE(rig.app->Frame().fullscreen);
 }
 
+TEST(Settings, SavingAgainReplacesTheFile)
+{
+    TestSupport::LogCapture log;
+    FrameRig rig;
+    rig.app->SetValue("FX.Volume", "30");
+    ASSERT_TRUE(rig.app->SaveSettingsFile());
+    rig.app->SetValue("FX.Volume", "5");
+    ASSERT_TRUE(rig.app->SaveSettingsFile());
+    rig.RenewApp();
+    ASSERT_TRUE(rig.app->LoadSettingsFile());
+    EXPECT_EQ(rig.app->GetEffectsVolume(), 5);
+    EXPECT_FALSE(std::filesystem::exists(rig.folder / "torvex.cfg.tmp"));
+}
+
 TEST(Settings, AForeignFileGivesTheDefaultMode)
 {
     TestSupport::LogCapture log;
