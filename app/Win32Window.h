@@ -1,7 +1,8 @@
 #pragma once
 // The application's main window (service "Window") and its handler chain
-// (service "SubclassManager"). The window itself is a Platform::IWindow made
-// by the message pump; every message the pump dispatches to it goes to the
+// (service "SubclassManager"). Despite the name it is the SDL window, or the
+// headless one in tests: the window itself is a Platform::IWindow made by the
+// message pump; every message the pump dispatches to it goes to the
 // application's window procedure, through the handler chain when it has any.
 #include <functional>
 #include <memory>
