@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/Win32Window.h"
-#include "app/XFrameEvent.h"
 #include "devices/ModuleSlot.h"
+#include "devices/XFrameEvent.h"
 #include "devices/XInput.h"
 #include "devices/XMusic.h"
 #include "devices/XRenderer.h"

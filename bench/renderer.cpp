@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "devices/ModuleSlot.h"
 #include "devices/SectionRecord.h"
 #include "devices/XRenderer.h"
 #include "image/ImageData.h"
@@ -128,10 +129,13 @@ struct Ours
 
     bool Start()
     {
-        Platform::IModuleLoader& loader = Platform::SharedObjectLoader();
-        void* module = loader.Load("RendererSoft.so");
-        const Platform::GetInterfaceFunction entry = module ? loader.FindGetInterface(module) : nullptr;
-        renderer = entry ? XRenderer::FromModule(entry()) : nullptr;
+        void* module = nullptr;
+        void* exported = nullptr;
+        renderer = Zubo::Gamebase::LoadModuleOfKind(Platform::SharedObjectLoader(), "RendererSoft.so",
+                                                    XRenderer::kModuleKind, module, exported) ==
+                           Zubo::Gamebase::eModuleLoad::Loaded
+                       ? XRenderer::FromModule(exported)
+                       : nullptr;
         if (!renderer || !renderer->Initialize(kWidth, kHeight, 32, nullptr, false, Zubo::GetEnvironment()))
             return false;
         Zubo::Gamebase::XTexture* tileTexture = renderer->CreateTexture(4 * kTile, kTile, Zubo::Graphic::PF_X8R8G8B8);

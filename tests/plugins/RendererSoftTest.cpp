@@ -29,6 +29,7 @@
 #include "platform/window.h"
 #include "services/IService.h"
 #include "support/LogCapture.h"
+#include "support/SoftRendererModule.h"
 
 namespace
 {
@@ -39,18 +40,7 @@ using Zubo::Graphic::ImageData;
 
 constexpr ArgbColour kWhite = 0xFFFFFFFFu;
 
-XRenderer* Module()
-{
-    static XRenderer* const renderer = []() -> XRenderer* {
-        void* module = nullptr;
-        void* exported = nullptr;
-        if (LoadModuleOfKind(Platform::SharedObjectLoader(), "RendererSoft.so", XRenderer::kModuleKind, module,
-                             exported) != eModuleLoad::Loaded)
-            return nullptr;
-        return XRenderer::FromModule(exported);
-    }();
-    return renderer;
-}
+XRenderer* Module() { return TestSupport::SoftRenderer(); }
 
 class ScratchFolder
 {
@@ -765,6 +755,8 @@ TEST_F(RendererSoftTest, InitializeNeverFailsAndNothingDrawsWithoutAPicture)
     TestSupport::LogCapture log;
     ImageData none;
     EXPECT_FALSE(R().ReadPixels(none));
+    // No textures either: Release would not be there to drop them.
+    EXPECT_EQ(R().CreateTexture(8, 8, Zubo::Graphic::PF_X8R8G8B8), nullptr);
 }
 
 // ---------------------------------------------------------------- screenshots
