@@ -1,6 +1,7 @@
 #pragma once
 // What the benchmark programs share: a reporter that keeps each benchmark's
-// times for the ratio lines printed after the run, and the ratio line itself.
+// times for the ratio lines printed after the run, the ratio line itself, and
+// the software renderer module from the program folder.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,6 +9,10 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "devices/ModuleSlot.h"
+#include "devices/XRenderer.h"
+#include "platform/module.h"
 
 namespace BenchSupport
 {
@@ -60,5 +65,17 @@ public:
 private:
     std::set<std::string> medians_;
 };
+
+// The renderer of RendererSoft.so, or null when it does not load.
+inline Zubo::Gamebase::XRenderer* LoadSoftRenderer()
+{
+    using namespace Zubo::Gamebase;
+    void* module = nullptr;
+    void* exported = nullptr;
+    if (LoadModuleOfKind(Platform::SharedObjectLoader(), "RendererSoft.so", XRenderer::kModuleKind, module,
+                         exported) != eModuleLoad::Loaded)
+        return nullptr;
+    return XRenderer::FromModule(exported);
+}
 
 } // namespace BenchSupport

@@ -20,7 +20,7 @@
 
 #include <unistd.h>
 
-#include "devices/ModuleSlot.h"
+#include "BenchSupport.h"
 #include "devices/SectionRecord.h"
 #include "devices/XRenderer.h"
 #include "assets/AssetLookup.h"
@@ -188,14 +188,7 @@ BENCHMARK(FrameUncached)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     Zubo::SetLogMask(0);
-    using Zubo::Gamebase::XRenderer;
-    void* module = nullptr;
-    void* exported = nullptr;
-    renderer = Zubo::Gamebase::LoadModuleOfKind(Platform::SharedObjectLoader(), "RendererSoft.so",
-                                                XRenderer::kModuleKind, module, exported) ==
-                       Zubo::Gamebase::eModuleLoad::Loaded
-                   ? XRenderer::FromModule(exported)
-                   : nullptr;
+    renderer = BenchSupport::LoadSoftRenderer();
     if (!renderer || !renderer->Initialize(800, 600, 32, nullptr, false, Zubo::GetEnvironment()))
     {
         std::fprintf(stderr, "RendererSoft.so did not start\n");

@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "devices/ModuleSlot.h"
 #include "devices/SectionRecord.h"
 #include "devices/XRenderer.h"
 #include "image/ImageData.h"
@@ -129,13 +128,7 @@ struct Ours
 
     bool Start()
     {
-        void* module = nullptr;
-        void* exported = nullptr;
-        renderer = Zubo::Gamebase::LoadModuleOfKind(Platform::SharedObjectLoader(), "RendererSoft.so",
-                                                    XRenderer::kModuleKind, module, exported) ==
-                           Zubo::Gamebase::eModuleLoad::Loaded
-                       ? XRenderer::FromModule(exported)
-                       : nullptr;
+        renderer = BenchSupport::LoadSoftRenderer();
         if (!renderer || !renderer->Initialize(kWidth, kHeight, 32, nullptr, false, Zubo::GetEnvironment()))
             return false;
         Zubo::Gamebase::XTexture* tileTexture = renderer->CreateTexture(4 * kTile, kTile, Zubo::Graphic::PF_X8R8G8B8);

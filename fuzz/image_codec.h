@@ -38,18 +38,30 @@ inline bool SameImage(const Zubo::Graphic::ImageData& a, const Zubo::Graphic::Im
     return true;
 }
 
+// The codec of description, found once per target (the log goes quiet then).
+inline Zubo::Graphic::IAbstractFormat& Codec(const char* description)
+{
+    static Zubo::Graphic::IAbstractFormat* codec = [description] {
+        Zubo::SetLogMask(0);
+        return Zubo::Graphic::GetImageFormatManager().FindFormat(description);
+    }();
+    Check(codec != nullptr);
+    return *codec;
+}
+
+// The fuzzer's bytes as a stream to read.
+inline void OpenInput(Zubo::IO::MemoryStream& in, const std::uint8_t* data, std::size_t size)
+{
+    static const std::uint8_t nothing = 0;
+    in.Open(size > 0 ? data : &nothing, static_cast<std::uint32_t>(size), Zubo::IO::kModeRead);
+}
+
 inline int Run(const char* description, const char* name, const std::uint8_t* data, std::size_t size)
 {
     using namespace Zubo::Graphic;
-    static IAbstractFormat* codec = [description] {
-        Zubo::SetLogMask(0);
-        return GetImageFormatManager().FindFormat(description);
-    }();
-    Check(codec != nullptr);
-
-    static const std::uint8_t nothing = 0;
+    IAbstractFormat* const codec = &Codec(description);
     Zubo::IO::MemoryStream in;
-    in.Open(size > 0 ? data : &nothing, static_cast<std::uint32_t>(size), Zubo::IO::kModeRead);
+    OpenInput(in, data, size);
     const std::unique_ptr<ImageData> image = codec->LoadFrom(in, name);
     if (!image)
         return 0;
@@ -77,15 +89,9 @@ inline int RunThroughConversion(const char* description, const char* name, const
                                 std::size_t size)
 {
     using namespace Zubo::Graphic;
-    static IAbstractFormat* codec = [description] {
-        Zubo::SetLogMask(0);
-        return GetImageFormatManager().FindFormat(description);
-    }();
-    Check(codec != nullptr);
-
-    static const std::uint8_t nothing = 0;
+    IAbstractFormat* const codec = &Codec(description);
     Zubo::IO::MemoryStream in;
-    in.Open(size > 0 ? data : &nothing, static_cast<std::uint32_t>(size), Zubo::IO::kModeRead);
+    OpenInput(in, data, size);
     (void)codec->IsStreamOfFormat(in, name);
     const std::unique_ptr<ImageData> image = codec->LoadFrom(in, name);
     // Saving into memory grows the buffer write by write, so only small
