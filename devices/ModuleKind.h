@@ -13,7 +13,8 @@
 namespace Zubo::Gamebase
 {
 
-// Plain integers, so the record crosses the C-linkage export unchanged.
+// Plain integers and no initialisers, so the record is a C type and crosses
+// the C-linkage export unchanged. ModuleKind{} is {0, 0}: no kind.
 struct ModuleKind
 {
     enum : std::int32_t
@@ -24,8 +25,8 @@ struct ModuleKind
         Input = 4
     };
 
-    std::int32_t kind = 0;
-    std::int32_t version = 0;
+    std::int32_t kind;
+    std::int32_t version;
 };
 
 inline constexpr const char* kModuleKindExport = "GetModuleKind";
