@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "base/Log.h"
 #include "io/ByteBuffer.h"
 #include "io/DataChunk.h"
 #include "io/IIOStream.h"
 #include "io/MemoryStream.h"
-#include "base/Log.h"
 
 namespace Zubo::Gamebase
 {

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "app/FrameSettings.h"
+#include "base/Log.h"
+#include "base/Strings.h"
 #include "devices/XInput.h"
 #include "devices/XMusic.h"
 #include "devices/XRenderer.h"
@@ -15,8 +17,6 @@
 #include "platform/clock.h"
 #include "platform/module.h"
 #include "platform/ui.h"
-#include "base/Log.h"
-#include "base/Strings.h"
 
 namespace Zubo::Gamebase
 {

@@ -4,11 +4,11 @@
 
 #include <vector>
 
+#include "base/Log.h"
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"
 #include "io/Paths.h"
 #include "services/Environment.h"
-#include "base/Log.h"
 
 namespace Torvex
 {

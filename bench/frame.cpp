@@ -12,6 +12,7 @@
 
 #include "app/CXFrameApp.h"
 #include "app/GameState.h"
+#include "base/Log.h"
 #include "devices/XInput.h"
 #include "devices/XRenderer.h"
 #include "platform/clock.h"
@@ -20,7 +21,6 @@
 #include "platform/module.h"
 #include "platform/ui.h"
 #include "platform/window.h"
-#include "base/Log.h"
 #include "services/Service.h"
 
 namespace

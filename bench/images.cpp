@@ -25,10 +25,10 @@
 
 #include <unistd.h>
 
+#include "base/Log.h"
 #include "image/IAbstractFormat.h"
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"
-#include "base/Log.h"
 
 using namespace Zubo::Graphic;
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "base/Log.h"
 #include "devices/SectionRecord.h"
 #include "devices/XRenderer.h"
 #include "image/ImageData.h"
@@ -30,7 +31,6 @@
 #include "plugins/RendererCommon/DefaultFont.h"
 #include "plugins/RendererCommon/PixelUpload.h"
 #include "services/IService.h"
-#include "base/Log.h"
 
 namespace
 {

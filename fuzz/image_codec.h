@@ -11,12 +11,12 @@
 #include <cstring>
 #include <memory>
 
+#include "base/Log.h"
 #include "image/IAbstractFormat.h"
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"
 #include "io/ByteBuffer.h"
 #include "io/MemoryStream.h"
-#include "base/Log.h"
 
 namespace FuzzImage
 {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/CXFrameApp.h"
+#include "base/Log.h"
 #include "game/CorvantaFrame.h"
 #include "platform/fs.h"
 #include "platform/ipc.h"
 #include "platform/window.h"
-#include "base/Log.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "platform/events.h"
 
-#include "platform/keys.h"
 #include "base/TextEncoding.h"
+#include "platform/keys.h"
 
 namespace Platform
 {

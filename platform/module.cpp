@@ -2,8 +2,8 @@
 
 #include <dlfcn.h>
 
-#include "platform/fs.h"
 #include "base/Log.h"
+#include "platform/fs.h"
 
 namespace Platform
 {

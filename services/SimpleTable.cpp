@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "io/IIOStream.h"
 #include "base/TextFormat.h"
+#include "io/IIOStream.h"
 
 namespace Zubo::Database
 {

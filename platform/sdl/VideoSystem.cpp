@@ -2,8 +2,8 @@
 
 #include <csignal>
 
-#include "platform/window.h"
 #include "base/Log.h"
+#include "platform/window.h"
 
 namespace Platform
 {
