@@ -35,6 +35,7 @@ public:
             {
                 times[name] = run.GetAdjustedRealTime();
                 cpuTimes[name] = run.GetAdjustedCPUTime();
+                cpuTimesByFunction[run.run_name.function_name] = run.GetAdjustedCPUTime();
                 if (median)
                     medians_.insert(name);
             }
@@ -59,8 +60,17 @@ public:
                     ratio <= 1.0 ? "" : "  SLOWER");
     }
 
+    // Also the CPU time by the benchmark's function name alone (without the
+    // arguments and repetitions that make up its run name), or -1.
+    double CpuTime(const std::string& function) const
+    {
+        const auto it = cpuTimesByFunction.find(function);
+        return it == cpuTimesByFunction.end() ? -1.0 : it->second;
+    }
+
     std::map<std::string, double> times;
     std::map<std::string, double> cpuTimes;
+    std::map<std::string, double> cpuTimesByFunction;
 
 private:
     std::set<std::string> medians_;

@@ -124,19 +124,14 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     // The ratios use the median CPU times.
-    const auto cpuTime = [&](const std::string& name)
-    {
-        const auto it = reporter.cpuTimes.find(name + "/repeats:5");
-        return it != reporter.cpuTimes.end() ? it : reporter.cpuTimes.find(name);
-    };
-    const auto base = cpuTime("MemcpyLoop");
-    if (base == reporter.cpuTimes.end() || base->second <= 0)
+    const double base = reporter.CpuTime("MemcpyLoop");
+    if (base <= 0)
         return 0;
     for (const char* name : {"MemoryStreamReadInt", "InterfaceReadInt", "BlockCopy"})
     {
-        const auto it = cpuTime(name);
-        if (it != reporter.cpuTimes.end())
-            std::printf("%s / MemcpyLoop = %.2fx%s\n", name, it->second / base->second,
+        const double time = reporter.CpuTime(name);
+        if (time > 0)
+            std::printf("%s / MemcpyLoop = %.2fx%s\n", name, time / base,
                         std::string(name) == "MemoryStreamReadInt" ? " (target: within 3x)" : "");
     }
     return 0;
