@@ -95,15 +95,22 @@ inline void RegisterDecoding(const std::vector<DecodeCase>& cases)
 }
 
 // Runs the registered benchmarks and prints ours / stb_image per case under
-// heading.
-inline void RunAndPrintRatios(int* argc, char** argv, const std::vector<DecodeCase>& cases, const char* heading)
+// heading, then for each of the further runs named in others ("<label>/<other>")
+// that exists, its time against stb_image's.
+inline void RunAndPrintRatios(int* argc, char** argv, const std::vector<DecodeCase>& cases, const char* heading,
+                              const std::vector<std::string>& others = {})
 {
     benchmark::Initialize(argc, argv);
     BenchSupport::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n%s\n", heading);
     for (const DecodeCase& c : cases)
-        reporter.PrintRatio(c.label, c.label + "/ours/real_time", c.label + "/stb_image/real_time", "ms");
+    {
+        const std::string stb = c.label + "/stb_image/real_time";
+        reporter.PrintRatio(c.label, c.label + "/ours/real_time", stb, "ms");
+        for (const std::string& other : others)
+            reporter.PrintRatio("  " + other, c.label + "/" + other + "/real_time", stb, "ms");
+    }
     benchmark::Shutdown();
 }
 
