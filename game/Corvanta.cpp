@@ -7,6 +7,7 @@
 #include "devices/SectionRecord.h"
 #include "devices/XFont.h"
 #include "devices/XInput.h"
+#include "devices/RenderStates.h"
 #include "devices/XRenderer.h"
 #include "game/GameSettings.h"
 #include "game/Level.h"
@@ -75,11 +76,13 @@ bool Corvanta::OnInit()
 
     if (XRenderer* renderer = GetRenderer())
     {
-        renderer->SetState(22, 25, 0);
-        renderer->SetState(23, 25, 0);
-        renderer->SetState(24, 25, 0);
-        renderer->SetState(2, 1, 0);
-        const std::uint32_t colours[5] = {0, 0xFF808080u, 0, 0, 0};
+        // Crisp pixels, textures repeating, the neutral tint.
+        using namespace Zubo::Gamebase;
+        renderer->SetState(RenderState::MagFilter, TextureFilter::Nearest, 0);
+        renderer->SetState(RenderState::MinFilter, TextureFilter::Nearest, 0);
+        renderer->SetState(RenderState::MipFilter, TextureFilter::Nearest, 0);
+        renderer->SetState(RenderState::TextureAddressing, TextureAddressing::Wrap, 0);
+        const std::uint32_t colours[ColourRecord::kWords] = {0, ColourRecord::kDefaultTint, 0, 0, 0};
         renderer->SetColorRecord(colours);
     }
 
@@ -120,7 +123,7 @@ void Corvanta::PlayMusic(std::string_view name) { music_.Play(GetMusic(), name);
 
 void Corvanta::DrawBackground(XRenderer& renderer, const char* section)
 {
-    renderer.SetBlendMode(XRenderer::BlendOpaque);
+    renderer.SetBlendMode(Zubo::Gamebase::BlendMode::Opaque);
     const Torvex::Asset::SectionRecord tile = Section(section);
     const int columns = renderer.GetWidth() / kBackgroundStep;
     const int rows = renderer.GetHeight() / kBackgroundStep;

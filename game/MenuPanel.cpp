@@ -7,6 +7,7 @@
 #include "devices/SectionRecord.h"
 #include "devices/XFont.h"
 #include "devices/XInput.h"
+#include "devices/RenderStates.h"
 #include "devices/XRenderer.h"
 #include "game/Corvanta.h"
 #include "platform/keys.h"
@@ -372,7 +373,8 @@ void MenuPanel::Draw(XRenderer& renderer)
 {
     if (entries_.empty())
         return;
-    renderer.SetState(0, 1, 0);
+    using namespace Zubo::Gamebase;
+    renderer.SetState(RenderState::CornerSnap, 1, 0);
 
     // World units are screen pixels: x to the right, y down, the panel at
     // its depth in front of a camera looking along -z.
@@ -394,10 +396,10 @@ void MenuPanel::Draw(XRenderer& renderer)
 
     DrawFrame(renderer);
 
-    renderer.SetBlendMode(6);
-    renderer.SetState(22, 25, 0);
-    renderer.SetState(23, 25, 0);
-    renderer.SetState(24, 25, 0);
+    renderer.SetBlendMode(BlendMode::Tinted);
+    renderer.SetState(RenderState::MagFilter, TextureFilter::Nearest, 0);
+    renderer.SetState(RenderState::MinFilter, TextureFilter::Nearest, 0);
+    renderer.SetState(RenderState::MipFilter, TextureFilter::Nearest, 0);
     DrawEntries(renderer);
 
     renderer.SetTransform(XRenderer::World, kIdentity);
@@ -421,7 +423,7 @@ void MenuPanel::DrawFrame(XRenderer& renderer)
     const auto alphaByte = static_cast<std::uint32_t>(std::clamp(alpha, 0.0f, 255.0f));
     const std::uint32_t colour = alphaByte << 24 | 0x00FFFFFFu;
 
-    renderer.SetBlendMode(XRenderer::BlendOpaque);
+    renderer.SetBlendMode(Zubo::Gamebase::BlendMode::Opaque);
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < columns; ++column)
         {

@@ -26,12 +26,13 @@ void PrintUsage(std::FILE* to)
 {
     std::fprintf(to,
                  "Usage: corvanta [-f | -w] [/log:CHANNELS] [/logtofile:CHANNELS] [--frames N] [--remote-settings]\n"
-                 "                [--data DIR] [--record FILE] [--version]\n"
+                 "                [--no-frame-cap] [--data DIR] [--record FILE] [--version]\n"
                  "       corvanta --replay FILE [--level N] [--until-event E] [--steps N] [--shot FILE.tga] [--data DIR]\n"
                  "  -f, -w             fullscreen or windowed (-w wins when both are given)\n"
                  "  /log:a,b           enable the log channels a and b; /logtofile: also writes them to log.txt\n"
                  "  --frames N         run N frames of the main loop, then save the settings and exit\n"
                  "  --remote-settings  accept \"[set]key=value\" settings from the setremote tool\n"
+                 "  --no-frame-cap     never wait for the display's refresh when the renderer does not (benchmarks)\n"
                  "  --data DIR         read the levels from DIR/data/level<n>.dat instead of the program's own\n"
                  "  --record FILE      write the input of each run played into the replay FILE\n"
                  "  --replay FILE      play the replay FILE back without a visible window at full speed and exit:\n"
@@ -79,6 +80,7 @@ int main(int argc, char** argv)
     Pippet2::CGSReplay::Options replayOptions;
     std::string dataFolder;
     std::string recordFile;
+    bool frameCap = true;
     std::vector<std::string> arguments;
     for (int i = 0; i < argc; ++i)
     {
@@ -139,6 +141,8 @@ int main(int argc, char** argv)
                 return Usage("--until-event takes cleared, died, gameover or complete");
             ++i;
         }
+        else if (is("--no-frame-cap"))
+            frameCap = false;
         else
             arguments.emplace_back(argument);
     }
@@ -186,10 +190,10 @@ int main(int argc, char** argv)
 
     Zubo::Gamebase::FramePlatform platform;
     platform.pump = pump.get();
-    platform.idleWaitMs = 10;
     application->SetPlatform(platform);
     application->SetArguments(std::move(arguments));
     application->SetFrameLimit(frames);
+    application->SetFrameCap(frameCap && !replay);
     application->Configure(application->Description());
     const int status = application->Run();
 

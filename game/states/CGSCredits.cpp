@@ -1,5 +1,6 @@
 #include "game/states/CGSCredits.h"
 
+#include "devices/RenderStates.h"
 #include "devices/XRenderer.h"
 #include "game/Corvanta.h"
 #include "platform/keys.h"
@@ -39,7 +40,7 @@ void CGSCredits::Display(Zubo::Gamebase::XRenderer& renderer)
     if (Corvanta* app = App())
     {
         app->DrawBackground(renderer, "BG.2");
-        renderer.SetBlendMode(Zubo::Gamebase::XRenderer::BlendAlpha);
+        renderer.SetBlendMode(Zubo::Gamebase::BlendMode::Alpha);
         renderer.FillRect(20, 30, 760, 236, kPlate);
         struct Line
         {
@@ -65,7 +66,7 @@ void CGSDone::Display(Zubo::Gamebase::XRenderer& renderer)
     if (Corvanta* app = App())
     {
         app->DrawBackground(renderer, "BG.2");
-        renderer.SetBlendMode(Zubo::Gamebase::XRenderer::BlendAlpha);
+        renderer.SetBlendMode(Zubo::Gamebase::BlendMode::Alpha);
         renderer.FillRect(100, 84, 600, 256, kPlate);
         struct Line
         {

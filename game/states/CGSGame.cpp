@@ -6,6 +6,7 @@
 #include "base/TextFormat.h"
 #include "devices/SectionRecord.h"
 #include "devices/XInput.h"
+#include "devices/RenderStates.h"
 #include "devices/XRenderer.h"
 #include "game/Corvanta.h"
 #include "game/Level.h"
@@ -129,7 +130,7 @@ void CGSGame::DrawRun(Corvanta& app, XRenderer& renderer, PlayRun& run)
     app.DrawBackground(renderer, "BG.1");
     run.GetLevel().Draw(renderer);
 
-    renderer.SetBlendMode(XRenderer::BlendAlpha);
+    renderer.SetBlendMode(Zubo::Gamebase::BlendMode::Alpha);
     for (int n = 1; n <= PlayRun::kDiamondCount; ++n)
         if (run.HasDiamond(n))
         {
@@ -140,9 +141,9 @@ void CGSGame::DrawRun(Corvanta& app, XRenderer& renderer, PlayRun& run)
 
     if (run.Boss() && run.BossFullHitPoints() > 0)
     {
-        renderer.SetBlendMode(2);
+        renderer.SetBlendMode(Zubo::Gamebase::BlendMode::OpaqueTested);
         renderer.FillRect(5, 5, run.BossBarWidth(kBossBarWidth), 10, 0xFFFF0000u);
-        renderer.SetBlendMode(XRenderer::BlendAlpha);
+        renderer.SetBlendMode(Zubo::Gamebase::BlendMode::Alpha);
     }
 
     std::string scoreFormat = app.GameText("HUD.Score");

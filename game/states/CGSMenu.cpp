@@ -1,6 +1,7 @@
 #include "game/states/CGSMenu.h"
 
 #include "devices/SectionRecord.h"
+#include "devices/RenderStates.h"
 #include "devices/XRenderer.h"
 #include "game/Corvanta.h"
 #include "platform/keys.h"
@@ -34,7 +35,7 @@ void CGSMenu::Display(Zubo::Gamebase::XRenderer& renderer)
     if (Corvanta* app = App())
     {
         app->DrawBackground(renderer, "BG.2");
-        renderer.SetBlendMode(Zubo::Gamebase::XRenderer::BlendAlpha);
+        renderer.SetBlendMode(Zubo::Gamebase::BlendMode::Alpha);
         renderer.DrawSection(209, 100, app->Section("Title.1"));
         renderer.DrawSection(465, 100, app->Section("Title.2"));
     }

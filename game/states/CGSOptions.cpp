@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "devices/XInput.h"
+#include "devices/RenderStates.h"
 #include "devices/XRenderer.h"
 #include "game/Corvanta.h"
 #include "game/GameContext.h"
@@ -205,7 +206,7 @@ void CGSOptions::Update(float seconds)
 
 void CGSOptions::Display(Zubo::Gamebase::XRenderer& renderer)
 {
-    renderer.SetBlendMode(Zubo::Gamebase::XRenderer::BlendAlpha);
+    renderer.SetBlendMode(Zubo::Gamebase::BlendMode::Alpha);
     renderer.FillRect(0, 0, renderer.GetWidth(), renderer.GetHeight(), kShade);
     panel_.Draw(renderer);
 }

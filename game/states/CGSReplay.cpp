@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "app/Screenshots.h"
 #include "base/Log.h"
 #include "devices/XRenderer.h"
 #include "game/Corvanta.h"
@@ -78,7 +79,7 @@ void CGSReplay::Update(float)
     if (app && replay_ && !options_.shotFile.empty())
     {
         Zubo::Gamebase::XRenderer* renderer = app->GetRenderer();
-        if (!renderer || !app->DrawFrame() || !renderer->SaveScreenshot(options_.shotFile.c_str()))
+        if (!renderer || !app->DrawFrame() || !Zubo::Gamebase::SaveScreenshot(*renderer, options_.shotFile))
         {
             std::fprintf(stderr, "corvanta: the picture %s could not be made\n", options_.shotFile.c_str());
             RequestShutDown(kUnreadable);

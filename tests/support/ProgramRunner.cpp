@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/fs.h"
@@ -18,10 +20,9 @@ std::string CorvantaProgram()
     return ::access(program.c_str(), X_OK) == 0 ? program : std::string();
 }
 
-int RunCorvanta(const std::vector<std::string>& arguments, const std::filesystem::path& configHome,
-                int timeoutSeconds)
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& configHome, const std::filesystem::path& errorFile)
 {
-    const std::string program = Platform::ProgramFolder() + "corvanta";
     std::vector<std::string> args{program};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -36,9 +37,16 @@ int RunCorvanta(const std::vector<std::string>& arguments, const std::filesystem
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
         ::unsetenv("XDG_RUNTIME_DIR"); // no debug viewer, no remote socket
+        if (!errorFile.empty())
+            std::freopen(errorFile.c_str(), "w", stderr);
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
+    return child;
+}
+
+int WaitForProgram(pid_t child, int timeoutSeconds)
+{
     if (child < 0)
         return -1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
@@ -54,6 +62,12 @@ int RunCorvanta(const std::vector<std::string>& arguments, const std::filesystem
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int RunCorvanta(const std::vector<std::string>& arguments, const std::filesystem::path& configHome,
+                int timeoutSeconds)
+{
+    return WaitForProgram(StartProgram(Platform::ProgramFolder() + "corvanta", arguments, configHome), timeoutSeconds);
 }
 
 } // namespace TestSupport

@@ -2,6 +2,8 @@
 // Runs the corvanta program beside the tests as a child process, headless
 // (dummy video and audio drivers), with its settings under a folder of the
 // test's choosing and no debug viewer or remote socket.
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,8 +14,15 @@ namespace TestSupport
 // The program in the program folder; "" when it is not built.
 std::string CorvantaProgram();
 
-// Its exit status, or -1 when it did not end within timeoutSeconds (it is
-// killed then) or did not end normally.
+// Starts program with the arguments; its stderr goes to errorFile when one
+// is given. The child's process id, or -1.
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& configHome, const std::filesystem::path& errorFile = {});
+// The child's exit status, or -1 when it did not end within timeoutSeconds
+// (it is killed then) or did not end normally.
+int WaitForProgram(pid_t child, int timeoutSeconds = 60);
+
+// Starts the corvanta program and waits for it.
 int RunCorvanta(const std::vector<std::string>& arguments, const std::filesystem::path& configHome,
                 int timeoutSeconds = 60);
 
