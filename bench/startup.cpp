@@ -13,10 +13,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "platform/fs.h"
 
 namespace
@@ -74,25 +74,22 @@ void Measure(benchmark::State& state, const std::vector<std::string>& arguments)
     }
 }
 
-void StartToMenu(benchmark::State& state) { Measure(state, {"--frames", "1"}); }
+// The menu is drawn in the first frame; the frame pacing after it is no part
+// of the start.
+void StartToMenu(benchmark::State& state) { Measure(state, {"--frames", "1", "--no-frame-cap"}); }
 void ProcessStart(benchmark::State& state) { Measure(state, {"--version"}); }
 
 BENCHMARK(StartToMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->DisplayAggregatesOnly();
 BENCHMARK(ProcessStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->DisplayAggregatesOnly();
 
-// Each benchmark's median wall time, for the ratio lines.
-class RatioReporter : public benchmark::ConsoleReporter
+// The median wall time of the benchmark whose run name starts with name, or -1.
+double Median(const BenchSupport::TimesReporter& reporter, const std::string& name)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
+    for (const auto& [run, time] : reporter.times)
+        if (run.rfind(name, 0) == 0)
+            return time;
+    return -1.0;
+}
 
 } // namespace
 
@@ -101,16 +98,13 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    BenchSupport::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::error_code ignored;
     std::filesystem::remove_all(Home(), ignored);
 
-    const auto time = [&](const char* name) {
-        const auto it = reporter.times.find(name);
-        return it == reporter.times.end() ? -1.0 : it->second;
-    };
+    const auto time = [&](const char* name) { return Median(reporter, name); };
     // Milliseconds (the benchmarks' unit).
     if (time("StartToMenu") > 0)
         std::printf("StartToMenu = %.1f ms wall, %.2fx the 100 ms budget\n", time("StartToMenu"),
