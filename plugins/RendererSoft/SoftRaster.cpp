@@ -314,14 +314,6 @@ i64 FloorDiv(i64 a, i64 b)
     return q;
 }
 
-i64 FloorDiv128(__int128 a, __int128 b)
-{
-    __int128 q = a / b;
-    if ((a % b) != 0 && ((a < 0) != (b < 0)))
-        --q;
-    return static_cast<i64>(q);
-}
-
 int TexelIndex(float coordinate, int size, bool wrap)
 {
     const double f = std::floor(static_cast<double>(coordinate) * size);
@@ -423,48 +415,6 @@ void SoftRaster::FillRect(i64 x, i64 y, i64 width, i64 height, u32 topLeft, u32 
             const Shade shade = ShadeFor(mode_, colour, tint_, false);
             PutAny(shade.op, d[column], SolidSource(shade));
         }
-    }
-}
-
-void SoftRaster::Line(int x0, int y0, int x1, int y1, u32 colour)
-{
-    if (!surface_.pixels || clip_.Empty())
-        return;
-    const Shade shade = ShadeFor(mode_, colour, tint_, false);
-    if (shade.op == Op::Skip)
-        return;
-    const u32 s = SolidSource(shade);
-    i64 ax = x0, ay = y0, bx = x1, by = y1;
-    const bool steep = std::llabs(by - ay) > std::llabs(bx - ax);
-    if (steep)
-    {
-        std::swap(ax, ay);
-        std::swap(bx, by);
-    }
-    if (bx < ax)
-    {
-        std::swap(ax, bx);
-        std::swap(ay, by);
-    }
-    // Walk the major axis inside the clip only; the minor coordinate is the
-    // exact line rounded to the nearest pixel.
-    const i64 dx = bx - ax;
-    const i64 dy = by - ay;
-    const i64 majorLow = steep ? clip_.y0 : clip_.x0;
-    const i64 majorHigh = (steep ? clip_.y1 : clip_.x1) - 1;
-    const i64 minorLow = steep ? clip_.x0 : clip_.y0;
-    const i64 minorHigh = (steep ? clip_.x1 : clip_.y1) - 1;
-    for (i64 m = std::max(ax, majorLow); m <= std::min(bx, majorHigh); ++m)
-    {
-        // 128 bits: end points far outside the picture make the product
-        // larger than 64 bits hold.
-        const i64 minor =
-            dx == 0 ? ay : ay + FloorDiv128(2 * static_cast<__int128>(m - ax) * dy + dx, 2 * static_cast<__int128>(dx));
-        if (minor < minorLow || minor > minorHigh)
-            continue;
-        const i64 px = steep ? minor : m;
-        const i64 py = steep ? m : minor;
-        PutAny(shade.op, surface_.pixels[py * surface_.pitch + px], s);
     }
 }
 

@@ -8,40 +8,22 @@
 // are straight 0xAARRGGBB words; a texel is multiplied by the colour channel
 // by channel (-1, opaque white, leaves it as it is).
 //
-// Blend modes (SetBlendMode):
-//   1 opaque         the source replaces the picture; all alpha is ignored
-//   2 opaque, tested the source replaces the picture where its alpha
-//                    (texel alpha x colour alpha) is at least 128, and
-//                    leaves it alone elsewhere: hard-edged sprites without
-//                    the cost of blending
-//   3 alpha          source over picture: s + d x (1 - alpha), alpha being
-//                    texel alpha x colour alpha
-//   4 colour alpha   as 3, but only the colour's alpha counts: the texture's
-//                    own alpha is ignored, so a whole picture fades evenly
-//   6 tinted alpha   as 3, with the colour first multiplied by the colour
-//                    record's tint (word 1; 0x80 per channel is unchanged,
-//                    the default 0xFF808080 makes 6 look exactly like 3)
-//   8 additive       d + s x alpha per channel, saturating at 255: glows and
-//                    highlights brighten what lies below
-//   any other value acts as 3.
-// Text is a coverage mask: where a glyph has no pixel nothing is drawn, so
-// in the opaque modes glyph pixels are drawn solid and the cell around them
-// stays as it was.
+// Blend modes, the tint and text coverage: devices/RenderStates.h.
 #include <cstdint>
 #include <vector>
+
+#include "devices/RenderStates.h"
+#include "plugins/RendererCommon/RasterTypes.h"
 
 namespace Zubo::Gamebase::Render::Soft
 {
 
-enum BlendMode : int
-{
-    kBlendOpaque = 1,
-    kBlendOpaqueTested = 2,
-    kBlendAlpha = 3,
-    kBlendColourAlpha = 4,
-    kBlendTinted = 6,
-    kBlendAdditive = 8
-};
+inline constexpr int kBlendOpaque = RenderStates::BlendOpaque;
+inline constexpr int kBlendOpaqueTested = RenderStates::BlendOpaqueTested;
+inline constexpr int kBlendAlpha = RenderStates::BlendAlpha;
+inline constexpr int kBlendColourAlpha = RenderStates::BlendColourAlpha;
+inline constexpr int kBlendTinted = RenderStates::BlendTinted;
+inline constexpr int kBlendAdditive = RenderStates::BlendAdditive;
 
 // A 32-bit picture of 0xAARRGGBB words, rows pitch words apart.
 struct Surface
@@ -59,29 +41,6 @@ struct Texels
     int width = 0;
     int height = 0;
     int pitch = 0;
-};
-
-// The half-open box x0 <= x < x1, y0 <= y < y1.
-struct Box
-{
-    int x0 = 0;
-    int y0 = 0;
-    int x1 = 0;
-    int y1 = 0;
-    bool Empty() const { return x0 >= x1 || y0 >= y1; }
-};
-
-// A quad corner for the rasteriser: picture position, q = 1 / w for
-// perspective-correct interpolation (1 for flat quads), texture
-// coordinates (0..1 across the texture) and a straight colour.
-struct RasterVertex
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    float q = 1.0f;
-    float u = 0.0f;
-    float v = 0.0f;
-    std::uint32_t colour = 0xFFFFFFFFu;
 };
 
 class SoftRaster
@@ -103,8 +62,6 @@ public:
     // pixels get exactly their corner's colour, the others the bilinear mix.
     void FillRect(long long x, long long y, long long width, long long height, std::uint32_t topLeft,
                   std::uint32_t topRight, std::uint32_t bottomLeft, std::uint32_t bottomRight);
-    // A one-pixel line that includes both end points.
-    void Line(int x0, int y0, int x1, int y1, std::uint32_t colour);
     // Copies the source rectangle (inside the texture) onto the destination
     // rectangle, scaled by nearest texel, flipped as asked. Coverage draws
     // treat the texels as a mask (text).
@@ -126,7 +83,7 @@ private:
     Surface surface_;
     Box clip_;
     int mode_ = kBlendAlpha;
-    std::uint32_t tint_ = 0xFF808080u;
+    std::uint32_t tint_ = RenderStates::kDefaultTint;
     std::vector<int> columns_; // scratch: source column of each destination column
 };
 
