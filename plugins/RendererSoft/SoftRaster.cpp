@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "plugins/RendererCommon/BlendColour.h"
 #include "plugins/RendererCommon/PixelUpload.h"
 
 namespace Zubo::Gamebase::Render::Soft
@@ -47,14 +48,6 @@ struct Shade
 };
 
 constexpr u32 Ch(u32 c, int shift) { return (c >> shift) & 0xFF; }
-
-u32 ApplyTint(u32 colour, u32 tint)
-{
-    // 0x80 per colour channel is unchanged; more brightens, up to 255.
-    auto scale = [](u32 c, u32 t) { return std::min<u32>(255, (c * t + 64) / 128); };
-    return (MulDiv255(Ch(colour, 24), Ch(tint, 24)) << 24) | (scale(Ch(colour, 16), Ch(tint, 16)) << 16) |
-           (scale(Ch(colour, 8), Ch(tint, 8)) << 8) | scale(Ch(colour, 0), Ch(tint, 0));
-}
 
 Shade ShadeFor(int mode, u32 colour, u32 tint, bool coverage)
 {
