@@ -27,6 +27,7 @@
 #include "platform/window.h"
 #include "services/IService.h"
 #include "support/LogCapture.h"
+#include "support/RendererTestKit.h"
 
 namespace
 {
@@ -34,113 +35,14 @@ namespace
 using namespace Zubo::Gamebase;
 using Torvex::Asset::SectionRecord;
 using Zubo::Graphic::ImageData;
+using namespace TestSupport;
 
 constexpr ArgbColour kWhite = 0xFFFFFFFFu;
 
 XRenderer* Module()
 {
-    static XRenderer* const renderer = []() -> XRenderer* {
-        Platform::IModuleLoader& loader = Platform::SharedObjectLoader();
-        void* module = loader.Load("RendererSoft.so");
-        if (!module)
-            return nullptr;
-        const Platform::GetInterfaceFunction entry = loader.FindGetInterface(module);
-        return entry ? XRenderer::FromModule(entry()) : nullptr;
-    }();
+    static XRenderer* const renderer = TestSupport::LoadRenderer("RendererSoft.so");
     return renderer;
-}
-
-class ScratchFolder
-{
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "renderer-soft-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path_ = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ignored);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
-// A picture as 0xRRGGBB words.
-struct Picture
-{
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> rgb;
-    std::uint32_t At(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
-};
-
-Picture Load(const std::string& path)
-{
-    Picture picture;
-    const std::unique_ptr<ImageData> image = Zubo::Graphic::GetImageFormatManager().LoadImage(path.c_str());
-    if (!image || image->Format() != Zubo::Graphic::PF_R8G8B8)
-        return picture;
-    picture.width = image->Width();
-    picture.height = image->Height();
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            picture.rgb.push_back(image->GetPixel(x, y));
-    return picture;
-}
-
-std::vector<char> Bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// A texture from straight 0xAARRGGBB words, and the section of all of it.
-SectionRecord MakeTexture(XRenderer& renderer, int width, int height, const std::vector<std::uint32_t>& argb,
-                          bool mirrored = false)
-{
-    ImageData image;
-    EXPECT_TRUE(image.CreateData(width, height, Zubo::Graphic::PF_A8R8G8B8));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            const std::uint32_t c = argb[static_cast<std::size_t>(y) * width + x];
-            std::uint8_t* p = image.PixelAddress(x, y);
-            p[0] = static_cast<std::uint8_t>(c);
-            p[1] = static_cast<std::uint8_t>(c >> 8);
-            p[2] = static_cast<std::uint8_t>(c >> 16);
-            p[3] = static_cast<std::uint8_t>(c >> 24);
-        }
-    SectionRecord section;
-    section.texture = renderer.CreateTexture(width, height, Zubo::Graphic::PF_A8R8G8B8);
-    EXPECT_NE(section.texture, nullptr);
-    renderer.UpdateTexture(section.texture, image);
-    section.width = width;
-    section.height = height;
-    section.flags = mirrored ? std::uint32_t{SectionRecord::Mirrored} : 0u;
-    return section;
-}
-
-SectionRecord Solid(XRenderer& renderer, int width, int height, std::uint32_t argb)
-{
-    return MakeTexture(renderer, width, height,
-                       std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, argb));
-}
-
-// Projection that makes world units the pixels of a width x height picture
-// (y down), as the game's menu scene sets it up.
-void PixelProjection(XRenderer& renderer, int width, int height)
-{
-    const float projection[16] = {2.0f / width, 0, 0, 0, 0, -2.0f / height, 0, 0, 0, 0, 0.01f, 0, -1, 1, 0, 1};
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    renderer.SetTransform(XRenderer::World, identity);
-    renderer.SetTransform(XRenderer::View, identity);
-    renderer.SetTransform(XRenderer::Projection, projection);
 }
 
 class RendererSoftTest : public testing::Test
@@ -171,7 +73,7 @@ protected:
     {
         const std::string path = folder_.File("shot" + std::to_string(++shots_) + ".tga");
         EXPECT_TRUE(renderer_->SaveScreenshot(path.c_str()));
-        return Load(path);
+        return LoadPicture(path);
     }
 
     XRenderer& R() { return *renderer_; }
@@ -183,102 +85,6 @@ protected:
 
 // ---------------------------------------------------------------- the golden scene
 
-// A fixed scene touching every kind of drawing; 240 x 160.
-void DrawScene(XRenderer& r)
-{
-    constexpr int kW = 240;
-    constexpr int kH = 160;
-    std::vector<std::uint32_t> tile(16 * 16);
-    std::vector<std::uint32_t> sprite(16 * 16);
-    std::vector<std::uint32_t> arrow(8 * 8, 0x00000000u);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x)
-        {
-            const bool light = ((x / 4) + (y / 4)) % 2 == 0;
-            tile[y * 16 + x] = (x == 0 || y == 0) ? 0xFF1E4E1Eu : light ? 0xFF3C8C3Cu : 0xFF2E6E2Eu;
-            const double d = std::hypot(x - 7.5, y - 7.5);
-            sprite[y * 16 + x] = d < 6.0 ? 0xFFE08020u : d < 7.5 ? 0x80E0C040u : 0u;
-            if (x >= 10 && x <= 11 && y >= 5 && y <= 6)
-                sprite[y * 16 + x] = 0xFF000000u; // an eye on the right: shows which way it faces
-        }
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            if (x <= y + 1 && x <= 8 - y) // a triangle pointing right
-                arrow[y * 8 + x] = 0xFFFFFFFFu;
-
-    const SectionRecord tiles = MakeTexture(r, 16, 16, tile);
-    const SectionRecord ball = MakeTexture(r, 16, 16, sprite);
-    const SectionRecord ballMirrored = MakeTexture(r, 16, 16, sprite, true);
-    const SectionRecord pointer = MakeTexture(r, 8, 8, arrow);
-    SectionRecord pointerMirrored = pointer;
-    pointerMirrored.flags = SectionRecord::Mirrored;
-    XFont* font = r.GetDefaultFont();
-
-    const std::uint32_t record[5] = {0xFF101828u, 0xFF808080u, 0, 0, 0};
-    r.SetColorRecord(record);
-    ASSERT_TRUE(r.BeginScene());
-
-    // A four-colour rectangle, opaque tiles, additive light over them.
-    r.SetBlendMode(1);
-    r.FillRect(0, 0, kW, 32, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu);
-    for (int j = 0; j < 2; ++j)
-        for (int i = 0; i < 8; ++i)
-            r.DrawSection(i * 16, 32 + j * 16, tiles);
-    r.SetBlendMode(2);
-    r.DrawSection(4, 36, pointer);
-    r.DrawSection(16, 36, pointerMirrored);
-    r.SetBlendMode(8);
-    r.FillRect(64, 32, 64, 32, 0x80FF8000u);
-
-    // Sprites with alpha: plain, mirrored, scaled, scaled mirrored and tinted.
-    r.SetBlendMode(3);
-    r.DrawSection(132, 36, ball);
-    r.DrawSection(152, 36, ballMirrored);
-    r.DrawSection(172, 32, ball, kWhite, 32, 32);
-    r.DrawSection(208, 36, ballMirrored, 0xC080C0FFu, 24, 24);
-
-    // Lines and frames.
-    r.DrawLine({0, 70}, {120, 100}, 0xFFFFFF00u);
-    r.DrawLine({0, 100}, {120, 70}, 0x80FFFFFFu);
-    r.DrawLine({0, 104}, {119, 104}, 0xFF00FFFFu);
-    r.DrawFrame({124, 68}, {40, 36}, 0xFFFF00FFu);
-    r.DrawFrame({128, 72}, {32, 28}, 0x80FFFFFFu);
-
-    // Clipped drawing.
-    r.SetClipRect({170, 68, 60, 36});
-    r.DrawSection(160, 60, ball, kWhite, 48, 48);
-    r.DrawText(font, 168, 80, "CLIPPED", kWhite);
-    r.DrawLine({160, 60}, {239, 110}, 0xFF40FF40u);
-    r.SetClipRect({0, 0, kW, kH});
-
-    // Text, plain and scaled.
-    r.DrawText(font, 4, 108, "Corvanta \xC3\xA4\xC3\xB6\xC3\xBC", kWhite);
-    r.DrawTextScaled(font, 4, 126, "x2", 2.0f, 2.0f, 0xFFFFC040u);
-    r.DrawTextScaled(font, 40, 126, "wide", 1.5f, 1.0f, 0xC040FFC0u);
-
-    // A tile receding in perspective (w = z).
-    const float perspective[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 1, 0, 0, 0, 0};
-    r.SetTransform(XRenderer::Projection, perspective);
-    const XVector3 plane[4] = {{0.0833f, -0.8f, 2.0f}, {0.6333f, -0.8f, 2.0f}, {0.6333f, -0.95f, 1.0f},
-                               {0.0833f, -0.95f, 1.0f}};
-    r.DrawSection3D(plane, tiles, kWhite);
-
-    // A four-colour quad and turned text in world pixels.
-    r.SetTexture(0, nullptr);
-    const float corners[8] = {202, 110, 238, 112, 236, 132, 204, 130};
-    const float uv[8] = {};
-    const ArgbColour colours[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
-    r.DrawQuad(corners, uv, colours);
-    PixelProjection(r, kW, kH);
-    const float angle = -0.35f;
-    const float turn[16] = {std::cos(angle), std::sin(angle), 0, 0, -std::sin(angle), std::cos(angle), 0, 0, 0, 0, 1,
-                            0, 206, 140, 0, 1};
-    r.SetTransform(XRenderer::World, turn);
-    r.DrawText3D(font, {0, 0, 0}, "3D", {1.5f, 1.5f, 0}, 0xFFFFFF80u);
-    PixelProjection(r, kW, kH);
-    r.EndScene();
-}
-
 TEST_F(RendererSoftTest, GoldenSceneMatchesTheReferenceAndRepeatsByteForByte)
 {
     Start(240, 160);
@@ -288,16 +94,16 @@ TEST_F(RendererSoftTest, GoldenSceneMatchesTheReferenceAndRepeatsByteForByte)
     DrawScene(R());
     const std::string second = folder_.File("scene2.tga");
     ASSERT_TRUE(R().SaveScreenshot(second.c_str()));
-    EXPECT_EQ(Bytes(first), Bytes(second));
+    EXPECT_EQ(FileBytes(first), FileBytes(second));
 
-    const std::string reference = std::string(CORVANTA_TEST_DATA) + "/RendererSoftScene.tga";
+    const std::string reference = SceneReferencePath();
     if (std::getenv("CORVANTA_WRITE_GOLDEN"))
     {
         std::filesystem::copy_file(first, reference, std::filesystem::copy_options::overwrite_existing);
         GTEST_SKIP() << "reference written to " << reference;
     }
-    const Picture expected = Load(reference);
-    const Picture actual = Load(first);
+    const Picture expected = LoadPicture(reference);
+    const Picture actual = LoadPicture(first);
     ASSERT_EQ(expected.width, 240) << "missing or unreadable " << reference;
     ASSERT_EQ(actual.width, expected.width);
     ASSERT_EQ(actual.height, expected.height);
@@ -316,8 +122,8 @@ TEST_F(RendererSoftTest, GoldenSceneMatchesTheReferenceAndRepeatsByteForByte)
 TEST_F(RendererSoftTest, EveryDrawingCallKeepsInsideTheClipRectangle)
 {
     XFont* font = R().GetDefaultFont();
-    const SectionRecord big = Solid(R(), 80, 64, kWhite);
-    const SectionRecord small = Solid(R(), 8, 8, kWhite);
+    const SectionRecord big = SolidTexture(R(), 80, 64, kWhite);
+    const SectionRecord small = SolidTexture(R(), 8, 8, kWhite);
     SectionRecord smallMirrored = small;
     smallMirrored.flags = SectionRecord::Mirrored;
     const XVector3 whole[4] = {{-1, 1, 0}, {1, 1, 0}, {1, -1, 0}, {-1, -1, 0}};
@@ -407,7 +213,7 @@ TEST_F(RendererSoftTest, ExtremeCoordinatesAndScalesStayInsideTheClip)
     const float kNaN = std::numeric_limits<float>::quiet_NaN();
     const float kInf = std::numeric_limits<float>::infinity();
     XFont* font = R().GetDefaultFont();
-    const SectionRecord s = Solid(R(), 8, 8, kWhite);
+    const SectionRecord s = SolidTexture(R(), 8, 8, kWhite);
     SectionRecord outside = s;
     outside.x = 6;
     outside.y = -3;
@@ -670,7 +476,7 @@ TEST_F(RendererSoftTest, BlendModesMixAsDocumented)
         if (c.texel == 0)
             R().FillRect(0, 0, 4, 4, c.colour);
         else
-            R().DrawSection(0, 0, Solid(R(), 4, 4, c.texel), c.colour);
+            R().DrawSection(0, 0, SolidTexture(R(), 4, 4, c.texel), c.colour);
         const Picture p = Shot();
         EXPECT_EQ(p.At(0, 0), c.expected) << std::hex << p.At(0, 0);
         EXPECT_EQ(p.At(3, 3), c.expected);
@@ -774,7 +580,7 @@ TEST_F(RendererSoftTest, ScreenshotIsATgaTheEngineReadsBack)
     const std::string path = folder_.File("shot.tga");
     ASSERT_TRUE(R().SaveScreenshot(path.c_str()));
     EXPECT_EQ(Zubo::Graphic::GetImageFormatManager().IdentifyFile(path.c_str()), "TGA Image");
-    const Picture p = Load(path);
+    const Picture p = LoadPicture(path);
     ASSERT_EQ(p.width, kWidth);
     ASSERT_EQ(p.height, kHeight);
     EXPECT_EQ(p.At(0, 0), 0x102030u);
