@@ -8,6 +8,7 @@
 #include "base/Log.h"
 #include "image/ImageData.h"
 #include "plugins/RendererCommon/BlendColour.h"
+#include "plugins/RendererCommon/BlitGeometry.h"
 #include "plugins/RendererCommon/DisplayWindow.h"
 #include "plugins/RendererCommon/GradientBands.h"
 #include "plugins/RendererGL/GlTexture.h"
@@ -320,46 +321,16 @@ void RendererGL::Fill(long long x, long long y, long long width, long long heigh
 void RendererGL::Blit(RenderTexture& texture, const Box& source, long long x, long long y, long long width,
                       long long height, bool flipX, bool flipY, std::uint32_t colour, bool coverage)
 {
-    if (width <= 0 || height <= 0 || source.Empty())
-        return;
-    const Box& clip = ClipBox();
-    const long long i0 = std::max<long long>(0, clip.x0 - x);
-    const long long i1 = std::min<long long>(width, clip.x1 - x);
-    const long long j0 = std::max<long long>(0, clip.y0 - y);
-    const long long j1 = std::min<long long>(height, clip.y1 - y);
-    if (i0 >= i1 || j0 >= j1)
-        return;
     const Shading shading = ShadingFor(BlendMode(), colour, Tint(), coverage);
-    if (shading.skip)
+    BlitQuad q;
+    if (shading.skip || !MakeBlitQuad(texture.GetWidth(), texture.GetHeight(), source, x, y, width, height, flipX,
+                                      flipY, ClipBox(), q))
         return;
-    // Each destination pixel takes the texel under its centre. A centre
-    // that falls exactly on a texel edge takes the texel the software
-    // renderer takes (the one after the edge in drawing order), so texture
-    // positions are moved a quarter of the smallest possible distance to an
-    // edge that way.
-    const double tw = texture.GetWidth();
-    const double th = texture.GetHeight();
-    const double sw = source.x1 - source.x0;
-    const double sh = source.y1 - source.y0;
-    const double ex = 0.25 / static_cast<double>(width);
-    const double ey = 0.25 / static_cast<double>(height);
-    const auto u = [&](long long i) {
-        const double along = static_cast<double>(i) * sw / static_cast<double>(width);
-        return static_cast<float>((flipX ? source.x1 - along - ex : source.x0 + along + ex) / tw);
-    };
-    const auto v = [&](long long j) {
-        const double along = static_cast<double>(j) * sh / static_cast<double>(height);
-        return static_cast<float>((flipY ? source.y1 - along - ey : source.y0 + along + ey) / th);
-    };
-    const float x0 = static_cast<float>(x + i0);
-    const float x1 = static_cast<float>(x + i1);
-    const float y0 = static_cast<float>(y + j0);
-    const float y1 = static_cast<float>(y + j1);
     GlVertex quad[4];
-    const float xs[4] = {x0, x1, x1, x0};
-    const float ys[4] = {y0, y0, y1, y1};
-    const float us[4] = {u(i0), u(i1), u(i1), u(i0)};
-    const float vs[4] = {v(j0), v(j0), v(j1), v(j1)};
+    const float xs[4] = {q.x0, q.x1, q.x1, q.x0};
+    const float ys[4] = {q.y0, q.y0, q.y1, q.y1};
+    const float us[4] = {q.u0, q.u1, q.u1, q.u0};
+    const float vs[4] = {q.v0, q.v0, q.v1, q.v1};
     for (int k = 0; k < 4; ++k)
     {
         quad[k].x = xs[k];
@@ -370,7 +341,7 @@ void RendererGL::Blit(RenderTexture& texture, const Box& source, long long x, lo
         quad[k].kind = shading.kind;
         quad[k].flags = FlagTextured;
     }
-    batch_.Add(quad, static_cast<GlTexture&>(texture).Name(), LinearMag(), LinearMin(), clip, false);
+    batch_.Add(quad, static_cast<GlTexture&>(texture).Name(), LinearMag(), LinearMin(), ClipBox(), false);
 }
 
 void RendererGL::Quad(const RasterVertex (&corners)[4], RenderTexture* texture, bool wrap, bool coverage)

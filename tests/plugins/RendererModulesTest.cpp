@@ -37,6 +37,8 @@ struct ModuleCase
     Tolerance tolerance;
 };
 
+void PrintTo(const ModuleCase& c, std::ostream* out) { *out << c.module << " on " << c.videoDriver; }
+
 std::string CaseName(const testing::TestParamInfo<ModuleCase>& info)
 {
     std::string name = std::string(info.param.module) + "_" + info.param.videoDriver;
@@ -80,6 +82,15 @@ protected:
 
     XRenderer& R() { return *renderer_; }
 
+    // A new picture of width x height on the same window.
+    void Restart(int width, int height)
+    {
+        R().Release();
+        ASSERT_TRUE(R().Initialize(width, height, 32, window_->NativeHandle(), false, Zubo::GetEnvironment()));
+        EXPECT_EQ(R().GetWidth(), width);
+        EXPECT_EQ(R().GetHeight(), height);
+    }
+
     Picture Shot()
     {
         const std::string path = folder_.File("shot" + std::to_string(++shots_) + ".tga");
@@ -118,10 +129,76 @@ TEST_P(RendererModuleTest, GoldenSceneMatchesTheSoftwareRenderersPicture)
     }
 }
 
+TEST_P(RendererModuleTest, BlendModesMixAsTheSoftwareRendererMixes)
+{
+    for (const BlendCase& c : BlendCases())
+    {
+        SCOPED_TRACE(c.name);
+        DrawBlendCase(R(), c);
+        const Picture p = Shot();
+        ASSERT_EQ(p.width, kSceneWidth);
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{3, 3}})
+            for (const int shift : {16, 8, 0})
+            {
+                const int got = static_cast<int>((p.At(x, y) >> shift) & 0xFF);
+                const int want = static_cast<int>((c.expected >> shift) & 0xFF);
+                EXPECT_NEAR(got, want, 2) << std::hex << "0x" << p.At(x, y) << " instead of 0x" << c.expected;
+            }
+        EXPECT_EQ(p.At(4, 4), 0u);
+    }
+}
+
+TEST_P(RendererModuleTest, EveryDrawingCallKeepsInsideTheClipRectangle)
+{
+    Restart(kClipWidth, kClipHeight);
+    const std::vector<DrawCase> cases = ClipCases(R());
+    for (const int mode : {1, 3})
+        for (const DrawCase& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.name << ", blend mode " << mode);
+            ASSERT_TRUE(R().BeginScene());
+            R().SetClipRect(kClipRect);
+            R().SetBlendMode(mode);
+            c.draw(R());
+            R().EndScene();
+            const Picture picture = Shot();
+            ASSERT_EQ(picture.width, kClipWidth);
+            int inside = 0;
+            int outside = 0;
+            CountLit(picture, kClipRect, inside, outside);
+            EXPECT_EQ(outside, 0);
+            EXPECT_GT(inside, 0);
+        }
+}
+
+TEST_P(RendererModuleTest, ExtremeCoordinatesAndScalesStayInsideTheClip)
+{
+    Restart(kClipWidth, kClipHeight);
+    for (const DrawCase& c : ExtremeCases(R()))
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(R().BeginScene());
+        R().SetClipRect(kClipRect);
+        R().SetBlendMode(3);
+        c.draw(R());
+        R().EndScene();
+        const Picture picture = Shot();
+        ASSERT_EQ(picture.width, kClipWidth);
+        int inside = 0;
+        int outside = 0;
+        CountLit(picture, kClipRect, inside, outside);
+        EXPECT_EQ(outside, 0);
+    }
+}
+
 // Pixels differ where edges of turned or perspective quads land on other
 // pixels, and by rounding where colours are mixed in floating point.
 const ModuleCase kModules[] = {
     {"RendererGL.so", "offscreen", {2, 0.005}},
+    {"RendererSDL.so", "offscreen", {8, 0.005}},
+    // SDL's software back end samples scaled textures and textured
+    // triangles by rules of its own.
+    {"RendererSDL.so", "dummy", {8, 0.04}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Modules, RendererModuleTest, testing::ValuesIn(kModules), CaseName);

@@ -48,8 +48,8 @@ XRenderer* Module()
 class RendererSoftTest : public testing::Test
 {
 protected:
-    static constexpr int kWidth = 64;
-    static constexpr int kHeight = 48;
+    static constexpr int kWidth = kClipWidth;
+    static constexpr int kHeight = kClipHeight;
 
     void SetUp() override
     {
@@ -121,71 +121,20 @@ TEST_F(RendererSoftTest, GoldenSceneMatchesTheReferenceAndRepeatsByteForByte)
 
 TEST_F(RendererSoftTest, EveryDrawingCallKeepsInsideTheClipRectangle)
 {
-    XFont* font = R().GetDefaultFont();
-    const SectionRecord big = SolidTexture(R(), 80, 64, kWhite);
-    const SectionRecord small = SolidTexture(R(), 8, 8, kWhite);
-    SectionRecord smallMirrored = small;
-    smallMirrored.flags = SectionRecord::Mirrored;
-    const XVector3 whole[4] = {{-1, 1, 0}, {1, 1, 0}, {1, -1, 0}, {-1, -1, 0}};
-    const XVector3 diamond[4] = {{0, 1.5f, 0}, {1.5f, 0, 0}, {0, -1.5f, 0}, {-1.5f, 0, 0}};
-    const float fullQuad[8] = {-10, -10, 80, -10, 80, 60, -10, 60};
-    const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
-    const ArgbColour white4[4] = {kWhite, kWhite, kWhite, kWhite};
-
-    struct Case
-    {
-        const char* name;
-        std::function<void(XRenderer&)> draw;
-    };
-    const Case cases[] = {
-        {"section", [&](XRenderer& r) { r.DrawSection(-8, -8, big); }},
-        {"scaled section", [&](XRenderer& r) { r.DrawSection(0, 0, small, kWhite, kWidth, kHeight); }},
-        {"mirrored section", [&](XRenderer& r) { r.DrawSection(-4, -4, smallMirrored, kWhite, 72, 56); }},
-        {"3-D rectangle", [&](XRenderer& r) { r.DrawSection3D(whole, small, kWhite); }},
-        {"3-D turned quad", [&](XRenderer& r) { r.DrawSection3D(diamond, small, kWhite); }},
-        {"textured quad",
-         [&](XRenderer& r) {
-             r.SetTexture(0, small.texture);
-             r.DrawQuad(fullQuad, uv, white4);
-         }},
-        {"coloured quad",
-         [&](XRenderer& r) {
-             r.SetTexture(0, nullptr);
-             r.DrawQuad(fullQuad, uv, white4);
-         }},
-        {"filled rectangle", [&](XRenderer& r) { r.FillRect(-5, -5, 100, 100, kWhite); }},
-        {"gradient", [&](XRenderer& r) { r.FillRect(0, 0, kWidth, kHeight, kWhite, 0xFF00FF00u, 0xFF0000FFu, 0); }},
-        {"lines",
-         [&](XRenderer& r) {
-             r.DrawLine({0, 0}, {63, 47}, kWhite);
-             r.DrawLine({-10000, 30}, {10000, 30}, kWhite);
-             r.DrawLine({30, -10000}, {30, 10000}, kWhite);
-         }},
-        {"frame", [&](XRenderer& r) { r.DrawFrame({20, 16}, {60, 60}, kWhite); }},
-        {"text", [&](XRenderer& r) { r.DrawText(font, -4, 14, "WWWWWWWWWWWW", kWhite); }},
-        {"scaled text", [&](XRenderer& r) { r.DrawTextScaled(font, -4, 0, "MMMMMM", 3.0f, 3.0f, kWhite); }},
-        {"3-D text", [&](XRenderer& r) { r.DrawText3D(font, {-1.2f, -0.5f, 0}, "MMMMMMMMMM", {0.05f, 0.05f, 0}, kWhite); }},
-    };
-    const XRect clip{16, 12, 32, 24};
+    const std::vector<DrawCase> cases = ClipCases(R());
     for (const int mode : {1, 3})
-        for (const Case& c : cases)
+        for (const DrawCase& c : cases)
         {
             SCOPED_TRACE(testing::Message() << c.name << ", blend mode " << mode);
             ASSERT_TRUE(R().BeginScene());
-            R().SetClipRect(clip);
+            R().SetClipRect(kClipRect);
             R().SetBlendMode(mode);
             c.draw(R());
             const Picture picture = Shot();
             ASSERT_EQ(picture.width, kWidth);
             int inside = 0;
             int outside = 0;
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x)
-                {
-                    const bool in = x >= 16 && x < 48 && y >= 12 && y < 36;
-                    if (picture.At(x, y) != 0)
-                        ++(in ? inside : outside);
-                }
+            CountLit(picture, kClipRect, inside, outside);
             EXPECT_EQ(outside, 0);
             EXPECT_GT(inside, 0);
         }
@@ -209,85 +158,19 @@ TEST_F(RendererSoftTest, ExtremeCoordinatesAndScalesStayInsideTheClip)
 {
     constexpr int kMin = std::numeric_limits<int>::min();
     constexpr int kMax = std::numeric_limits<int>::max();
-    constexpr float kHuge = 1e30f;
-    const float kNaN = std::numeric_limits<float>::quiet_NaN();
-    const float kInf = std::numeric_limits<float>::infinity();
-    XFont* font = R().GetDefaultFont();
-    const SectionRecord s = SolidTexture(R(), 8, 8, kWhite);
-    SectionRecord outside = s;
-    outside.x = 6;
-    outside.y = -3;
-    outside.width = 40;
-    outside.height = 40;
-    const ArgbColour colours[4] = {kWhite, 0xFF00FF00u, 0xFF0000FFu, 0x80FF0000u};
-    const float uvHuge[8] = {-kHuge, 0, kHuge, 0, kInf, kHuge, -kInf, 1};
-    const float perspective[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
-
-    const std::function<void(XRenderer&)> cases[] = {
-        [&](XRenderer& r) { r.FillRect(kMin, kMin, kMax, kMax, kWhite); },
-        [&](XRenderer& r) { r.FillRect(kMin, kMin, kMax, kMax, kWhite, 0xFF000001u, 0xFF0000FFu, 0); },
-        [&](XRenderer& r) { r.FillRect(kMax, kMax, kMax, kMax, kWhite); },
-        [&](XRenderer& r) { r.DrawLine({kMin, kMin}, {kMax, kMax}, kWhite); },
-        [&](XRenderer& r) { r.DrawLine({kMin, 20}, {kMax, 21}, kWhite); },
-        [&](XRenderer& r) { r.DrawLine({kMax, kMin}, {kMin, kMax}, kWhite); },
-        [&](XRenderer& r) { r.DrawFrame({kMin, kMin}, {kMax, kMax}, kWhite); },
-        [&](XRenderer& r) { r.DrawFrame({kMax, kMax}, {kMax, kMax}, kWhite); },
-        [&](XRenderer& r) { r.DrawSection(kMax, kMax, s); },
-        [&](XRenderer& r) { r.DrawSection(kMin, kMin, s, kWhite, kMax, kMax); },
-        [&](XRenderer& r) { r.DrawSection(kMax - 4, 0, s, kWhite, kMax, 30); },
-        [&](XRenderer& r) { r.DrawSection(20, 20, outside); },
-        [&](XRenderer& r) { r.DrawSection(20, 20, outside, kWhite, 3, 1000); },
-        [&](XRenderer& r) {
-            const float corners[8] = {-kHuge, -kHuge, kHuge, -kHuge, kHuge, kHuge, -kHuge, kHuge};
-            r.DrawQuad(corners, uvHuge, colours);
-        },
-        [&](XRenderer& r) {
-            const float corners[8] = {-3e6f, 20, 30, -5e6f, 9e6f, 4e6f, 20, 40};
-            r.SetTexture(0, s.texture);
-            r.SetState(2, 1, 0);
-            r.DrawQuad(corners, uvHuge, colours);
-            r.SetState(2, 0, 0);
-            r.SetTexture(0, nullptr);
-        },
-        [&](XRenderer& r) {
-            const float corners[8] = {kNaN, 0, 10, 0, 10, 10, 0, kInf};
-            r.DrawQuad(corners, uvHuge, colours);
-        },
-        [&](XRenderer& r) { r.DrawTextScaled(font, 0, 0, "MM", kHuge, kHuge, kWhite); },
-        [&](XRenderer& r) { r.DrawTextScaled(font, 0, 0, "MM", kNaN, 2.0f, kWhite); },
-        [&](XRenderer& r) { r.DrawTextScaled(font, 0, 0, "MM", -2.0f, 2.0f, kWhite); },
-        [&](XRenderer& r) { r.DrawTextScaled(font, kMax, kMin, "MM", 4000.0f, 4000.0f, kWhite); },
-        [&](XRenderer& r) { r.DrawText(font, kMax - 3, kMax - 3, "MMMM\nMM", kWhite); },
-        [&](XRenderer& r) { r.DrawText3D(font, {0, 0, 0}, "MM", {kHuge, kHuge, 0}, kWhite); },
-        [&](XRenderer& r) { r.DrawText3D(font, {kNaN, 0, 0}, "MM", {0.1f, 0.1f, 0}, kWhite); },
-        [&](XRenderer& r) {
-            const XVector3 huge[4] = {{-kHuge, kHuge, 0}, {kHuge, kHuge, 0}, {kHuge, -kHuge, 0}, {-kHuge, -kHuge, 0}};
-            r.DrawSection3D(huge, s, kWhite);
-        },
-        [&](XRenderer& r) {
-            // One corner behind the eye: the quad is not drawn.
-            r.SetTransform(XRenderer::Projection, perspective);
-            const XVector3 behind[4] = {{-1, 1, 1}, {1, 1, 1}, {1, -1, -1}, {-1, -1, 1}};
-            r.DrawSection3D(behind, s, kWhite);
-            PixelProjection(r, kWidth, kHeight);
-        },
-    };
-    int index = 0;
-    for (const auto& draw : cases)
+    for (const DrawCase& c : ExtremeCases(R()))
     {
-        SCOPED_TRACE(testing::Message() << "case " << index++);
+        SCOPED_TRACE(c.name);
         ASSERT_TRUE(R().BeginScene());
-        R().SetClipRect({16, 12, 32, 24});
+        R().SetClipRect(kClipRect);
         R().SetBlendMode(3);
-        draw(R());
+        c.draw(R());
         const Picture picture = Shot();
         ASSERT_EQ(picture.width, kWidth);
-        int outsideClip = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                if (picture.At(x, y) != 0 && !(x >= 16 && x < 48 && y >= 12 && y < 36))
-                    ++outsideClip;
-        EXPECT_EQ(outsideClip, 0);
+        int inside = 0;
+        int outside = 0;
+        CountLit(picture, kClipRect, inside, outside);
+        EXPECT_EQ(outside, 0);
     }
 
     XRect got;
@@ -437,46 +320,10 @@ TEST_F(RendererSoftTest, DefaultFontWidthIsTheWidthThatIsDrawn)
 
 TEST_F(RendererSoftTest, BlendModesMixAsDocumented)
 {
-    const std::uint32_t background = 0xFF204060u;
-    struct Case
-    {
-        const char* name;
-        int mode;
-        std::uint32_t tint;
-        std::uint32_t colour;
-        std::uint32_t texel; // 0: a plain FillRect
-        std::uint32_t expected;
-    };
-    const Case cases[] = {
-        {"opaque ignores alpha", 1, 0xFF808080u, 0x10FF0000u, 0, 0xFF0000},
-        {"tested, below half", 2, 0xFF808080u, 0x7FFF0000u, 0, 0x204060},
-        {"tested, from half", 2, 0xFF808080u, 0x80FF0000u, 0, 0xFF0000},
-        {"alpha", 3, 0xFF808080u, 0x80FF0000u, 0, 0x902030},
-        {"colour alpha, fill", 4, 0xFF808080u, 0x80FF0000u, 0, 0x902030},
-        {"tinted, neutral tint", 6, 0xFF808080u, 0x80FF0000u, 0, 0x902030},
-        {"tinted, doubled blue", 6, 0xFF8080FFu, 0xFF102030u, 0, 0x102060},
-        {"additive saturates", 8, 0xFF808080u, 0xFF80C0C0u, 0, 0xA0FFFF},
-        {"additive weighs by alpha", 8, 0xFF808080u, 0x80FF0000u, 0, 0xA04060},
-        {"unknown acts as alpha", 5, 0xFF808080u, 0x80FF0000u, 0, 0x902030},
-        {"alpha, half texel", 3, 0xFF808080u, 0xFFFFFFFFu, 0x80FFFFFFu, 0x90A0B0},
-        {"colour alpha ignores the texel's", 4, 0xFF808080u, 0xFFFFFFFFu, 0x80FFFFFFu, 0x808080},
-        {"colour alpha fades evenly", 4, 0xFF808080u, 0x80FFFFFFu, 0x80FFFFFFu, 0x506070},
-        {"opaque writes the texel", 1, 0xFF808080u, 0xFFFFFFFFu, 0x80FFFFFFu, 0x808080},
-        {"modulated texel", 3, 0xFF808080u, 0xFF8080FFu, 0xFFFFFFFFu, 0x8080FF},
-    };
-    for (const Case& c : cases)
+    for (const BlendCase& c : BlendCases())
     {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(R().BeginScene());
-        const std::uint32_t record[5] = {0, c.tint, 0, 0, 0};
-        R().SetColorRecord(record);
-        R().SetBlendMode(1);
-        R().FillRect(0, 0, 4, 4, background);
-        R().SetBlendMode(c.mode);
-        if (c.texel == 0)
-            R().FillRect(0, 0, 4, 4, c.colour);
-        else
-            R().DrawSection(0, 0, SolidTexture(R(), 4, 4, c.texel), c.colour);
+        DrawBlendCase(R(), c);
         const Picture p = Shot();
         EXPECT_EQ(p.At(0, 0), c.expected) << std::hex << p.At(0, 0);
         EXPECT_EQ(p.At(3, 3), c.expected);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 
 #include <unistd.h>
@@ -225,6 +226,204 @@ void DrawScene(XRenderer& r)
     r.EndScene();
     for (const SectionRecord* s : {&tiles, &ball, &ballMirrored, &pointer})
         r.ReleaseTexture(s->texture);
+}
+
+const std::vector<BlendCase>& BlendCases()
+{
+    static const std::vector<BlendCase> cases = {
+        {"opaque ignores alpha", 1, 0xFF808080u, 0x10FF0000u, 0, 0xFF0000},
+        {"tested, below half", 2, 0xFF808080u, 0x7FFF0000u, 0, 0x204060},
+        {"tested, from half", 2, 0xFF808080u, 0x80FF0000u, 0, 0xFF0000},
+        {"alpha", 3, 0xFF808080u, 0x80FF0000u, 0, 0x902030},
+        {"colour alpha, fill", 4, 0xFF808080u, 0x80FF0000u, 0, 0x902030},
+        {"tinted, neutral tint", 6, 0xFF808080u, 0x80FF0000u, 0, 0x902030},
+        {"tinted, doubled blue", 6, 0xFF8080FFu, 0xFF102030u, 0, 0x102060},
+        {"additive saturates", 8, 0xFF808080u, 0xFF80C0C0u, 0, 0xA0FFFF},
+        {"additive weighs by alpha", 8, 0xFF808080u, 0x80FF0000u, 0, 0xA04060},
+        {"unknown acts as alpha", 5, 0xFF808080u, 0x80FF0000u, 0, 0x902030},
+        {"alpha, half texel", 3, 0xFF808080u, 0xFFFFFFFFu, 0x80FFFFFFu, 0x90A0B0},
+        {"colour alpha ignores the texel's", 4, 0xFF808080u, 0xFFFFFFFFu, 0x80FFFFFFu, 0x808080},
+        {"colour alpha fades evenly", 4, 0xFF808080u, 0x80FFFFFFu, 0x80FFFFFFu, 0x506070},
+        {"opaque writes the texel", 1, 0xFF808080u, 0xFFFFFFFFu, 0x80FFFFFFu, 0x808080},
+        {"modulated texel", 3, 0xFF808080u, 0xFF8080FFu, 0xFFFFFFFFu, 0x8080FF},
+        {"tested texel, below half", 2, 0xFF808080u, 0xFFFFFFFFu, 0x7FFFFFFFu, 0x204060},
+        {"tested texel, from half", 2, 0xFF808080u, 0xFFFFFFFFu, 0x80FFFFFFu, 0x808080},
+        {"additive texel", 8, 0xFF808080u, 0xFFFFFFFFu, 0x80FF0000u, 0xA04060},
+        {"tinted texel", 6, 0xFF8080FFu, 0xFF102030u, 0xFFFFFFFFu, 0x102060},
+    };
+    return cases;
+}
+
+void DrawBlendCase(XRenderer& r, const BlendCase& c)
+{
+    ASSERT_TRUE(r.BeginScene());
+    const std::uint32_t record[5] = {0, c.tint, 0, 0, 0};
+    r.SetColorRecord(record);
+    r.SetBlendMode(1);
+    r.FillRect(0, 0, 4, 4, kBlendBackground);
+    r.SetBlendMode(c.mode);
+    if (c.texel == 0)
+        r.FillRect(0, 0, 4, 4, c.colour);
+    else
+    {
+        const SectionRecord section = SolidTexture(r, 4, 4, c.texel);
+        r.DrawSection(0, 0, section, c.colour);
+        r.ReleaseTexture(section.texture);
+    }
+    r.EndScene();
+}
+
+std::vector<DrawCase> ClipCases(XRenderer& r)
+{
+    using Zubo::Gamebase::XVector3;
+    constexpr ArgbColour kWhite = 0xFFFFFFFFu;
+    Zubo::Gamebase::XFont* font = r.GetDefaultFont();
+    const SectionRecord big = SolidTexture(r, 80, 64, kWhite);
+    const SectionRecord small = SolidTexture(r, 8, 8, kWhite);
+    SectionRecord smallMirrored = small;
+    smallMirrored.flags = SectionRecord::Mirrored;
+    return {
+        {"section", [=](XRenderer& x) { x.DrawSection(-8, -8, big); }},
+        {"scaled section", [=](XRenderer& x) { x.DrawSection(0, 0, small, kWhite, kClipWidth, kClipHeight); }},
+        {"mirrored section", [=](XRenderer& x) { x.DrawSection(-4, -4, smallMirrored, kWhite, 72, 56); }},
+        {"3-D rectangle",
+         [=](XRenderer& x) {
+             const XVector3 whole[4] = {{-1, 1, 0}, {1, 1, 0}, {1, -1, 0}, {-1, -1, 0}};
+             x.DrawSection3D(whole, small, kWhite);
+         }},
+        {"3-D turned quad",
+         [=](XRenderer& x) {
+             const XVector3 diamond[4] = {{0, 1.5f, 0}, {1.5f, 0, 0}, {0, -1.5f, 0}, {-1.5f, 0, 0}};
+             x.DrawSection3D(diamond, small, kWhite);
+         }},
+        {"textured quad",
+         [=](XRenderer& x) {
+             const float fullQuad[8] = {-10, -10, 80, -10, 80, 60, -10, 60};
+             const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+             const ArgbColour white4[4] = {kWhite, kWhite, kWhite, kWhite};
+             x.SetTexture(0, small.texture);
+             x.DrawQuad(fullQuad, uv, white4);
+         }},
+        {"coloured quad",
+         [=](XRenderer& x) {
+             const float fullQuad[8] = {-10, -10, 80, -10, 80, 60, -10, 60};
+             const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+             const ArgbColour white4[4] = {kWhite, kWhite, kWhite, kWhite};
+             x.SetTexture(0, nullptr);
+             x.DrawQuad(fullQuad, uv, white4);
+         }},
+        {"filled rectangle", [=](XRenderer& x) { x.FillRect(-5, -5, 100, 100, kWhite); }},
+        {"gradient",
+         [=](XRenderer& x) { x.FillRect(0, 0, kClipWidth, kClipHeight, kWhite, 0xFF00FF00u, 0xFF0000FFu, 0); }},
+        {"lines",
+         [=](XRenderer& x) {
+             x.DrawLine({0, 0}, {63, 47}, kWhite);
+             x.DrawLine({-10000, 30}, {10000, 30}, kWhite);
+             x.DrawLine({30, -10000}, {30, 10000}, kWhite);
+         }},
+        {"frame", [=](XRenderer& x) { x.DrawFrame({20, 16}, {60, 60}, kWhite); }},
+        {"text", [=](XRenderer& x) { x.DrawText(font, -4, 14, "WWWWWWWWWWWW", kWhite); }},
+        {"scaled text", [=](XRenderer& x) { x.DrawTextScaled(font, -4, 0, "MMMMMM", 3.0f, 3.0f, kWhite); }},
+        {"3-D text",
+         [=](XRenderer& x) { x.DrawText3D(font, {-1.2f, -0.5f, 0}, "MMMMMMMMMM", {0.05f, 0.05f, 0}, kWhite); }},
+    };
+}
+
+std::vector<DrawCase> ExtremeCases(XRenderer& r)
+{
+    using Zubo::Gamebase::XVector3;
+    constexpr ArgbColour kWhite = 0xFFFFFFFFu;
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr float kHuge = 1e30f;
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    Zubo::Gamebase::XFont* font = r.GetDefaultFont();
+    const SectionRecord s = SolidTexture(r, 8, 8, kWhite);
+    SectionRecord outside = s;
+    outside.x = 6;
+    outside.y = -3;
+    outside.width = 40;
+    outside.height = 40;
+    struct Quad
+    {
+        ArgbColour colours[4] = {kWhite, 0xFF00FF00u, 0xFF0000FFu, 0x80FF0000u};
+        float uv[8] = {};
+    };
+    Quad q;
+    const float uvHuge[8] = {-kHuge, 0, kHuge, 0, kInf, kHuge, -kInf, 1};
+    std::copy(std::begin(uvHuge), std::end(uvHuge), q.uv);
+    return {
+        {"fill from the far corner", [=](XRenderer& x) { x.FillRect(kMin, kMin, kMax, kMax, kWhite); }},
+        {"gradient from the far corner",
+         [=](XRenderer& x) { x.FillRect(kMin, kMin, kMax, kMax, kWhite, 0xFF000001u, 0xFF0000FFu, 0); }},
+        {"fill beyond the end", [=](XRenderer& x) { x.FillRect(kMax, kMax, kMax, kMax, kWhite); }},
+        {"line corner to corner", [=](XRenderer& x) { x.DrawLine({kMin, kMin}, {kMax, kMax}, kWhite); }},
+        {"long flat line", [=](XRenderer& x) { x.DrawLine({kMin, 20}, {kMax, 21}, kWhite); }},
+        {"line across", [=](XRenderer& x) { x.DrawLine({kMax, kMin}, {kMin, kMax}, kWhite); }},
+        {"huge frame", [=](XRenderer& x) { x.DrawFrame({kMin, kMin}, {kMax, kMax}, kWhite); }},
+        {"frame beyond the end", [=](XRenderer& x) { x.DrawFrame({kMax, kMax}, {kMax, kMax}, kWhite); }},
+        {"section beyond the end", [=](XRenderer& x) { x.DrawSection(kMax, kMax, s); }},
+        {"huge section", [=](XRenderer& x) { x.DrawSection(kMin, kMin, s, kWhite, kMax, kMax); }},
+        {"section reaching the end", [=](XRenderer& x) { x.DrawSection(kMax - 4, 0, s, kWhite, kMax, 30); }},
+        {"section beyond its texture", [=](XRenderer& x) { x.DrawSection(20, 20, outside); }},
+        {"scaled section beyond its texture", [=](XRenderer& x) { x.DrawSection(20, 20, outside, kWhite, 3, 1000); }},
+        {"huge quad",
+         [=](XRenderer& x) {
+             const float corners[8] = {-kHuge, -kHuge, kHuge, -kHuge, kHuge, kHuge, -kHuge, kHuge};
+             x.DrawQuad(corners, q.uv, q.colours);
+         }},
+        {"far, repeated quad",
+         [=](XRenderer& x) {
+             const float corners[8] = {-3e6f, 20, 30, -5e6f, 9e6f, 4e6f, 20, 40};
+             x.SetTexture(0, s.texture);
+             x.SetState(2, 1, 0);
+             x.DrawQuad(corners, q.uv, q.colours);
+             x.SetState(2, 0, 0);
+             x.SetTexture(0, nullptr);
+         }},
+        {"quad with no numbers",
+         [=](XRenderer& x) {
+             const float corners[8] = {kNaN, 0, 10, 0, 10, 10, 0, kInf};
+             x.DrawQuad(corners, q.uv, q.colours);
+         }},
+        {"huge text", [=](XRenderer& x) { x.DrawTextScaled(font, 0, 0, "MM", kHuge, kHuge, kWhite); }},
+        {"text scaled by no number", [=](XRenderer& x) { x.DrawTextScaled(font, 0, 0, "MM", kNaN, 2.0f, kWhite); }},
+        {"text scaled below 0", [=](XRenderer& x) { x.DrawTextScaled(font, 0, 0, "MM", -2.0f, 2.0f, kWhite); }},
+        {"large text far away",
+         [=](XRenderer& x) { x.DrawTextScaled(font, kMax, kMin, "MM", 4000.0f, 4000.0f, kWhite); }},
+        {"text at the end", [=](XRenderer& x) { x.DrawText(font, kMax - 3, kMax - 3, "MMMM\nMM", kWhite); }},
+        {"huge 3-D text", [=](XRenderer& x) { x.DrawText3D(font, {0, 0, 0}, "MM", {kHuge, kHuge, 0}, kWhite); }},
+        {"3-D text at no number",
+         [=](XRenderer& x) { x.DrawText3D(font, {kNaN, 0, 0}, "MM", {0.1f, 0.1f, 0}, kWhite); }},
+        {"huge 3-D section",
+         [=](XRenderer& x) {
+             const XVector3 huge[4] = {
+                 {-kHuge, kHuge, 0}, {kHuge, kHuge, 0}, {kHuge, -kHuge, 0}, {-kHuge, -kHuge, 0}};
+             x.DrawSection3D(huge, s, kWhite);
+         }},
+        {"3-D section behind the eye",
+         [=](XRenderer& x) {
+             // One corner behind the eye: the quad is not drawn.
+             const float perspective[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
+             x.SetTransform(XRenderer::Projection, perspective);
+             const XVector3 behind[4] = {{-1, 1, 1}, {1, 1, 1}, {1, -1, -1}, {-1, -1, 1}};
+             x.DrawSection3D(behind, s, kWhite);
+             PixelProjection(x, kClipWidth, kClipHeight);
+         }},
+    };
+}
+
+void CountLit(const Picture& picture, const Zubo::Gamebase::XRect& rect, int& inside, int& outside)
+{
+    inside = outside = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+        {
+            const bool in = x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
+            if (picture.At(x, y) != 0)
+                ++(in ? inside : outside);
+        }
 }
 
 Comparison ComparePictures(const Picture& actual, const Picture& expected, const Tolerance& tolerance)

@@ -5,6 +5,7 @@
 // with a reference within a tolerance.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,42 @@ inline constexpr int kSceneWidth = 240;
 inline constexpr int kSceneHeight = 160;
 void DrawScene(Zubo::Gamebase::XRenderer& renderer);
 std::string SceneReferencePath();
+
+// One blend mode over a known background: a 4 x 4 square at the top-left
+// corner of the picture, filled with the background, then drawn over in
+// mode with colour, as a FillRect (texel 0) or as a section of a texture of
+// that texel; expected is the colour the square then has (0xRRGGBB).
+struct BlendCase
+{
+    const char* name;
+    int mode;
+    std::uint32_t tint;
+    std::uint32_t colour;
+    std::uint32_t texel;
+    std::uint32_t expected;
+};
+inline constexpr std::uint32_t kBlendBackground = 0xFF204060u;
+const std::vector<BlendCase>& BlendCases();
+// Begins a scene and draws the case; the caller reads the picture.
+void DrawBlendCase(Zubo::Gamebase::XRenderer& renderer, const BlendCase& blend);
+
+// Drawing calls of every kind, for checks that hold whatever is drawn; they
+// draw into a kClipWidth x kClipHeight picture and make their textures on
+// renderer (given back when it is released).
+struct DrawCase
+{
+    std::string name;
+    std::function<void(Zubo::Gamebase::XRenderer&)> draw;
+};
+inline constexpr int kClipWidth = 64;
+inline constexpr int kClipHeight = 48;
+inline constexpr Zubo::Gamebase::XRect kClipRect{16, 12, 32, 24};
+// Ordinary calls that reach beyond the clip rectangle.
+std::vector<DrawCase> ClipCases(Zubo::Gamebase::XRenderer& renderer);
+// Extreme coordinates, scales and numbers that are no numbers.
+std::vector<DrawCase> ExtremeCases(Zubo::Gamebase::XRenderer& renderer);
+// Pixels of picture that are not black, inside and outside rect.
+void CountLit(const Picture& picture, const Zubo::Gamebase::XRect& rect, int& inside, int& outside);
 
 // How far a picture may stray from its reference: a pixel differs when one
 // of its channels is more than channelTolerance away; at most
