@@ -12,6 +12,7 @@
 #include "image/IAbstractFormat.h"
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"
+#include "plugins/RendererCommon/AssetFont.h"
 #include "plugins/RendererCommon/LineRuns.h"
 #include "plugins/RendererCommon/TextLayout.h"
 
@@ -89,8 +90,11 @@ void CommonRenderer::ResizePicture(int width, int height)
     ClipChanged();
 }
 
+void CommonRenderer::BuildAssets(IEnvironment* environment) { assets_.Build(*this, environment); }
+
 void CommonRenderer::StopPicture()
 {
+    assets_.Release();
     current_ = nullptr;
     lastLive_ = nullptr;
     textures_.clear();
@@ -444,21 +448,21 @@ void CommonRenderer::DrawGlyphs(int x, int y, const char* text, float scaleX, fl
 
 void CommonRenderer::DrawText(XFont* font, int x, int y, const char* text, ArgbColour colour, int)
 {
-    if (font)
+    if (font && !DrawAssetText(*this, font, x, y, text, colour))
         DrawGlyphs(x, y, text, 1.0f, 1.0f, colour);
 }
 
 void CommonRenderer::DrawTextScaled(XFont* font, int x, int y, const char* text, float scaleX, float scaleY,
                                     ArgbColour colour, int, int, int, int)
 {
-    if (font)
+    if (font && !DrawAssetText(*this, font, x, y, text, colour, scaleX, scaleY))
         DrawGlyphs(x, y, text, scaleX, scaleY, colour);
 }
 
 void CommonRenderer::DrawText3D(XFont* font, const XVector3& position, const char* text, const XVector3& scale,
                                 ArgbColour colour)
 {
-    if (!font || !text)
+    if (!font || !text || DrawAssetText3D(*this, font, position, text, scale, colour))
         return;
     RenderTexture* atlas = Atlas();
     if (!atlas)

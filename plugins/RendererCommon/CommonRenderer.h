@@ -35,9 +35,10 @@
 //     plane is not drawn, nor is a quad with a corner that is not a number.
 //   - Lines include both end points (LineRuns.h). Frames are four bands
 //     that never overlap, so a translucent frame has even corners.
-//   - Texts are drawn with the default font's glyphs whatever font object is
-//     passed (null draws nothing); '\n' starts a new line; scales above 4096
-//     or not above 0 draw nothing.
+//   - Font assets (AssetFont) draw their own glyphs as sections of their
+//     atlas; any other font object draws the default font's glyphs (null
+//     draws nothing); '\n' starts a new line; scales above 4096 or not
+//     above 0 draw nothing.
 //   - BeginScene fills the picture with the colour record's clear colour and
 //     resets the clip rectangle to the whole picture.
 //   - GetPixelOffset is (0, 0): picture pixel (x, y) covers x..x+1 and is
@@ -46,6 +47,9 @@
 //   - Textures exist only while the renderer is initialised; a texture the
 //     renderer did not make, or released already, is not drawn (logged
 //     once).
+//   - Once a module is initialised it makes the asset project's textures,
+//     sections and fonts (BuildAssets, RendererAssets) and gives them back
+//     when its picture goes (StopPicture).
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -55,6 +59,7 @@
 #include "plugins/RendererCommon/CornerProjector.h"
 #include "plugins/RendererCommon/DefaultFont.h"
 #include "plugins/RendererCommon/RasterTypes.h"
+#include "plugins/RendererCommon/RendererAssets.h"
 #include "plugins/RendererCommon/RenderTexture.h"
 #include "services/Service.h"
 
@@ -114,9 +119,13 @@ protected:
     // The module has a picture of width x height to draw into: drawing
     // starts with default settings and the whole picture as clip.
     void StartPicture(int width, int height);
-    // The picture is gone (Release): every texture is dropped, settings go
-    // back to their defaults, and drawing does nothing until StartPicture.
+    // The picture is gone (Release): the asset objects are given back, every
+    // texture is dropped, settings go back to their defaults, and drawing
+    // does nothing until StartPicture.
     void StopPicture();
+    // Makes the asset project's objects once the module can make textures
+    // (the last step of a successful Initialize).
+    void BuildAssets(IEnvironment* environment);
     bool HasPicture() const { return ready_; }
     // The picture changes size (SetDisplayMode); the clip becomes all of it.
     void ResizePicture(int width, int height);
@@ -176,6 +185,7 @@ private:
     RenderTexture* current_ = nullptr;  // SetTexture(0, ...)
     std::unique_ptr<RenderTexture> atlas_;
     bool unknownTextureLogged_ = false;
+    RendererAssets assets_; // the asset textures, sections and fonts it made
 };
 
 } // namespace Zubo::Gamebase::Render

@@ -141,6 +141,7 @@ bool RendererGL::Initialize(int width, int height, int, void* window, bool fulls
     LogMessage("RendererGL: OpenGL %s on %s, %dx%d picture, vsync %s",
                reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), width, height, vsync_ ? "on" : "off");
+    BuildAssets(environment);
     return true;
 }
 

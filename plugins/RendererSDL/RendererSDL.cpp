@@ -107,6 +107,7 @@ bool RendererSDL::Initialize(int width, int height, int, void* window, bool full
         fullscreen_ = SetWindowFullscreen(window_, true, Name());
     LogMessage("RendererSDL: the %s renderer, %dx%d picture, vsync %s, %s additive blending", info.name, width,
                height, vsync_ ? "on" : "off", additive_ == custom ? "custom" : "SDL's");
+    BuildAssets(environment);
     return true;
 }
 

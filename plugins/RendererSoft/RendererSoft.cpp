@@ -75,6 +75,7 @@ bool RendererSoft::Initialize(int width, int height, int /*bitsPerPixel*/, void*
     }
     LogMessage("RendererSoft: %dx%d picture, %s", width, height,
                window ? "shown in the window" : "drawn in memory only");
+    BuildAssets(environment);
     return true;
 }
 
