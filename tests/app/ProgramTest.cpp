@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +8,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,9 +19,11 @@
 namespace
 {
 
-// Runs the corvanta program beside the tests headless, with its settings in
-// configHome; answers its exit status, or -1 when it did not end in time.
-int RunProgram(const std::vector<std::string>& arguments, const std::filesystem::path& configHome)
+// Runs the corvanta program beside the tests headless (on videoDriver),
+// with its settings in configHome and, when log is given, every log line
+// written there; answers its exit status, or -1 when it did not end in time.
+int RunProgram(const std::vector<std::string>& arguments, const std::filesystem::path& configHome,
+               const char* videoDriver = "dummy", const std::filesystem::path* log = nullptr)
 {
     const std::string program = Platform::ProgramFolder() + "corvanta";
     std::vector<std::string> args{program};
@@ -31,7 +36,14 @@ int RunProgram(const std::vector<std::string>& arguments, const std::filesystem:
     const pid_t child = ::fork();
     if (child == 0)
     {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_VIDEODRIVER", videoDriver, 1);
+        if (log)
+        {
+            const int fd = ::open(log->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd >= 0)
+                ::dup2(fd, 2);
+            ::setenv("CORVANTA_LOG_STDERR", "1", 1);
+        }
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
         ::unsetenv("XDG_RUNTIME_DIR"); // no debug viewer, no remote socket
@@ -75,4 +87,41 @@ TEST(Program, RunsHeadlessForSomeFramesSavesItsSettingsAndExits0)
     std::filesystem::remove_all(home);
 }
 
+// The renderer chain as a player meets it: without OpenGL ("dummy" video)
+// the program moves on from the OpenGL renderer to the SDL one; with it
+// ("offscreen": Mesa's software OpenGL) it stays on the first. Either way
+// the log says which renderer draws, and the sound and music modules start.
+TEST(Program, RendererChainEndsOnAWorkingRendererAndSaysWhich)
+{
+    if (::access((Platform::ProgramFolder() + "corvanta").c_str(), X_OK) != 0)
+        GTEST_SKIP() << "the corvanta program is not built";
+    const std::filesystem::path home = std::filesystem::temp_directory_path() / ("corvanta-chain-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    const std::filesystem::path log = home / "log.txt";
+    const auto logText = [&] {
+        std::ifstream in(log);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+
+    ASSERT_EQ(RunProgram({"--frames", "3", "-w"}, home, "dummy", &log), 0);
+    std::string text = logText();
+    EXPECT_NE(text.find("RendererGL: no OpenGL 3.3 context"), std::string::npos) << text;
+    EXPECT_NE(text.find("RenderClass Initialize failed"), std::string::npos) << text;
+    EXPECT_NE(text.find("RendererSDL: the software renderer"), std::string::npos) << text;
+    EXPECT_NE(text.find("SoundSDL: "), std::string::npos) << text;
+    EXPECT_NE(text.find("MusicOgg: music ready"), std::string::npos) << text;
+
+    std::filesystem::remove_all(home / "Zubo Games"); // the first run saved the SDL renderer as its choice
+    ASSERT_EQ(RunProgram({"--frames", "3", "-w"}, home, "offscreen", &log), 0);
+    text = logText();
+    const char* ci = std::getenv("CI");
+    if (text.find("RendererGL: OpenGL") == std::string::npos && !(ci && std::string(ci) == "true"))
+        GTEST_SKIP() << "no OpenGL 3.3 through the offscreen video driver here:\n" << text;
+    EXPECT_NE(text.find("RendererGL: OpenGL"), std::string::npos) << text;
+    EXPECT_EQ(text.find("RenderClass Initialize failed"), std::string::npos) << text;
+    std::filesystem::remove_all(home);
+}
+
 } // namespace
+
