@@ -10,7 +10,7 @@
 #include "plugins/RendererCommon/DisplayWindow.h"
 #include "plugins/RendererCommon/GradientBands.h"
 #include "plugins/RendererCommon/PictureViewport.h"
-#include "plugins/RendererSDL/QuadPieces.h"
+#include "plugins/RendererCommon/QuadPieces.h"
 
 namespace Zubo::Gamebase::Render::SDL
 {

@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "plugins/RendererCommon/CommonRenderer.h"
-#include "plugins/RendererSDL/QuadPieces.h"
+#include "plugins/RendererCommon/QuadPieces.h"
 #include "plugins/RendererSDL/SdlTexture.h"
 
 namespace Zubo::Gamebase::Render::SDL

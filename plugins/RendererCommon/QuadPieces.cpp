@@ -1,9 +1,9 @@
-#include "plugins/RendererSDL/QuadPieces.h"
+#include "plugins/RendererCommon/QuadPieces.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace Zubo::Gamebase::Render::SDL
+namespace Zubo::Gamebase::Render
 {
 
 namespace
@@ -203,4 +203,4 @@ void CutQuad(const RasterVertex (&corners)[4], int textureWidth, int textureHeig
     }
 }
 
-} // namespace Zubo::Gamebase::Render::SDL
+} // namespace Zubo::Gamebase::Render

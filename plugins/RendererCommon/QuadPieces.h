@@ -14,7 +14,7 @@
 
 #include "plugins/RendererCommon/RasterTypes.h"
 
-namespace Zubo::Gamebase::Render::SDL
+namespace Zubo::Gamebase::Render
 {
 
 struct PieceVertex
@@ -37,4 +37,4 @@ inline constexpr int kPerspectiveSteps = 8;
 void CutQuad(const RasterVertex (&corners)[4], int textureWidth, int textureHeight, bool wrap, const Box& clip,
              std::vector<PieceVertex>& triangles);
 
-} // namespace Zubo::Gamebase::Render::SDL
+} // namespace Zubo::Gamebase::Render
