@@ -34,16 +34,6 @@ std::unique_ptr<GlTexture> GlTexture::Make(int width, int height, int pixelForma
         LogError("RendererGL::CreateTexture %dx%d is beyond the GL's limit of %d", width, height, maxSize);
         return nullptr;
     }
-    std::vector<std::uint32_t> clear;
-    try
-    {
-        clear.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
-    }
-    catch (const std::bad_alloc&)
-    {
-        LogError("RendererGL::CreateTexture no memory for %dx%d", width, height);
-        return nullptr;
-    }
     while (glGetError() != GL_NO_ERROR)
     {
     }
@@ -57,8 +47,28 @@ std::unique_ptr<GlTexture> GlTexture::Make(int width, int height, int pixelForma
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, kWordFormat, kWordType, clear.data());
-    const GLenum error = glGetError();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, kWordFormat, kWordType, nullptr);
+    GLenum error = glGetError();
+    if (error == GL_NO_ERROR)
+    {
+        // A new texture is transparent: cleared on the GPU, so a large one
+        // needs no large buffer of zeros on the CPU.
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+        {
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        glDeleteFramebuffers(1, &framebuffer);
+        error = glGetError();
+    }
     if (error != GL_NO_ERROR)
     {
         LogError("RendererGL::CreateTexture the GL refuses %dx%d (error 0x%x)", width, height, error);

@@ -11,8 +11,18 @@
 #include <memory>
 #include <string>
 
+#include <dlfcn.h>
+
+#include "assets/XAssetLoader.h"
+#include "devices/IAssetLoader.h"
+#include "devices/SectionRecord.h"
+#include "devices/XAsset.h"
 #include "devices/XRenderer.h"
+#include "image/ImageData.h"
+#include "image/ImageFormatManager.h"
+#include "platform/module.h"
 #include "platform/window.h"
+#include "services/Service.h"
 #include "services/IService.h"
 #include "support/LogCapture.h"
 #include "support/RendererTestKit.h"
@@ -22,6 +32,7 @@ namespace
 
 using namespace Zubo::Gamebase;
 using namespace TestSupport;
+using Torvex::Asset::SectionRecord;
 
 bool OnCi()
 {
@@ -191,6 +202,68 @@ TEST_P(RendererModuleTest, ExtremeCoordinatesAndScalesStayInsideTheClip)
     }
 }
 
+TEST_P(RendererModuleTest, TexturesUpToTheLimitWorkAndLargerOnesFailWithOneLogLine)
+{
+    struct Case
+    {
+        int width, height, format;
+        bool made;
+    };
+    const int argb = Zubo::Graphic::PF_A8R8G8B8;
+    for (const Case c : {Case{16384, 16, argb, true}, Case{16385, 16, argb, false}, Case{16384, 16384, argb, false},
+                         Case{0, 8, argb, false}, Case{8, 8, 99, false}})
+    {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " format " << c.format);
+        TestSupport::LogCapture log;
+        XTexture* texture = R().CreateTexture(c.width, c.height, c.format);
+        EXPECT_EQ(texture != nullptr, c.made);
+        EXPECT_EQ(log.Lines().size(), c.made ? 0u : 1u);
+        R().ReleaseTexture(texture);
+    }
+}
+
+class Gui final : public Zubo::Service::Service
+{
+public:
+    std::vector<std::string> messages;
+    bool OnMessage(const char* text, std::intptr_t) override
+    {
+        messages.emplace_back(text);
+        return true;
+    }
+};
+
+TEST_P(RendererModuleTest, MakesTheAssetObjectsOnceAndGivesTheSlotsBack)
+{
+    Zubo::Graphic::ImageData sheet;
+    ASSERT_TRUE(sheet.CreateData(32, 16, Zubo::Graphic::PF_R8G8B8));
+    ASSERT_TRUE(Zubo::Graphic::GetImageFormatManager().SaveImage(folder_.File("sheet.tga").c_str(), &sheet));
+    Torvex::Asset::XAssetLoader loader;
+    ASSERT_TRUE(loader.LoadProjectText(R"(<AssetProject>
+        <AssetGroup Type="Image"><I Name="Sheet" File="sheet.tga"/></AssetGroup>
+        <AssetGroup Type="ImageSection"><S Name="Tile" Image="Sheet" X="16" Y="0" W="16" H="16"/></AssetGroup>
+        </AssetProject>)",
+                                       folder_.File("")));
+    Gui gui;
+    Zubo::IEnvironment* env = Zubo::GetEnvironment();
+    env->SetService(Torvex::Asset::IAssetLoader::kServiceName, &loader);
+    env->SetService("GUI", &gui);
+    Restart(64, 48);
+    Torvex::Asset::XAsset* section = loader.GetAssetData(Torvex::Asset::AssetImageSection, "Tile");
+    ASSERT_NE(section, nullptr);
+    const auto* record = static_cast<const Torvex::Asset::SectionRecord*>(section->Get("Section"));
+    ASSERT_NE(record, nullptr);
+    EXPECT_NE(record->texture, nullptr);
+    EXPECT_EQ(record->x, 16);
+    EXPECT_EQ(gui.messages, std::vector<std::string>{"AssetLoader.AssetsLoaded"});
+    R().Release();
+    EXPECT_EQ(loader.GetAssetData(Torvex::Asset::AssetImage, "Sheet"), nullptr);
+    EXPECT_EQ(loader.GetAssetData(Torvex::Asset::AssetImageSection, "Tile"), nullptr);
+    env->RemoveService("GUI");
+    env->RemoveService(Torvex::Asset::IAssetLoader::kServiceName);
+    renderer_ = nullptr;
+}
+
 // Pixels differ where edges of turned or perspective quads land on other
 // pixels, and by rounding where colours are mixed in floating point.
 const ModuleCase kModules[] = {
@@ -203,4 +276,77 @@ const ModuleCase kModules[] = {
 
 INSTANTIATE_TEST_SUITE_P(Modules, RendererModuleTest, testing::ValuesIn(kModules), CaseName);
 
+// Without OpenGL (the "dummy" video driver makes windows without it) the
+// OpenGL renderer says no once and leaves the window to the next renderer.
+TEST(RendererGLStart, FailsCleanlyWhereNoContextCanBeMade)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Platform::VideoSystem video;
+    ASSERT_TRUE(video.IsReady());
+    std::unique_ptr<Platform::IMessagePump> pump = Platform::CreateSdlMessagePump();
+    std::unique_ptr<Platform::IWindow> window = pump->OpenWindow({320, 200, "RendererGLStart", false});
+    ASSERT_NE(window, nullptr);
+    XRenderer* gl = LoadRenderer("RendererGL.so");
+    ASSERT_NE(gl, nullptr);
+    for (void* handle : {static_cast<void*>(nullptr), window->NativeHandle()})
+    {
+        TestSupport::LogCapture log;
+        EXPECT_FALSE(gl->Initialize(320, 200, 32, handle, false, Zubo::GetEnvironment()));
+        EXPECT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(gl->CreateTexture(8, 8, Zubo::Graphic::PF_A8R8G8B8), nullptr);
+        EXPECT_FALSE(gl->BeginScene());
+        gl->Present(nullptr, nullptr);
+        EXPECT_FALSE(gl->SaveScreenshot("never.tga"));
+        gl->Release();
+    }
+    XRenderer* sdl = LoadRenderer("RendererSDL.so");
+    ASSERT_NE(sdl, nullptr);
+    EXPECT_TRUE(sdl->Initialize(320, 200, 32, window->NativeHandle(), false, Zubo::GetEnvironment()));
+    sdl->Release();
+}
+
+// The play-like frame of the renderer benchmark: 40 x 30 opaque tiles from
+// one texture, 40 sprites blended over them, two lines of scaled text. Each
+// texture needs one draw call; blend modes and sections never split a batch.
+TEST(RendererGLBatching, ThePlayLikeFrameTakesOneDrawCallPerTexture)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Platform::VideoSystem video;
+    ASSERT_TRUE(video.IsReady());
+    std::unique_ptr<Platform::IMessagePump> pump = Platform::CreateSdlMessagePump();
+    std::unique_ptr<Platform::IWindow> window = pump->OpenWindow({800, 600, "RendererGLBatching", false});
+    ASSERT_NE(window, nullptr);
+    XRenderer* gl = LoadRenderer("RendererGL.so");
+    ASSERT_NE(gl, nullptr);
+    if (!gl->Initialize(800, 600, 32, window->NativeHandle(), false, Zubo::GetEnvironment()))
+    {
+        if (OnCi())
+            FAIL() << "RendererGL.so cannot start on the offscreen video driver";
+        GTEST_SKIP() << "no OpenGL 3.3 here";
+    }
+    void* module = Platform::SharedObjectLoader().Load("RendererGL.so");
+    const auto drawCalls = reinterpret_cast<int (*)()>(dlsym(module, "RendererGLDrawCalls"));
+    ASSERT_NE(drawCalls, nullptr);
+    SectionRecord tile = SolidTexture(*gl, 80, 20, 0xFF3C8C3Cu);
+    tile.width = 20;
+    const SectionRecord sprite = SolidTexture(*gl, 40, 40, 0x80E08020u);
+    ASSERT_TRUE(gl->BeginScene());
+    gl->SetBlendMode(1);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+        {
+            tile.x = ((x + y) % 4) * 20;
+            gl->DrawSection(x * 20, y * 20, tile);
+        }
+    gl->SetBlendMode(3);
+    for (int i = 0; i < 40; ++i)
+        gl->DrawSection((i * 97) % 760, (i * 53 + 17) % 560, sprite);
+    gl->DrawTextScaled(gl->GetDefaultFont(), 16, 16, "SCORE 00124750   LIVES 3", 2.0f, 2.0f, 0xFFFFFFFFu);
+    gl->DrawTextScaled(gl->GetDefaultFont(), 16, 52, "LEVEL 12   DIAMONDS 37", 2.0f, 2.0f, 0xFFFFFFFFu);
+    gl->EndScene();
+    EXPECT_EQ(drawCalls(), 3);
+    gl->Release();
+}
+
 } // namespace
+
