@@ -1,8 +1,15 @@
-// One play-like frame drawn by the software renderer module (RendererSoft.so,
-// loaded from the program folder as the game loads it) and by SDL's own
-// software renderer (SDL_CreateSoftwareRenderer on an 800 x 600 surface),
-// drawing the same things; the ratio ours / SDL is printed at the end
-// (target: at most 1.0).
+// One play-like frame drawn by the renderer modules, loaded from the program
+// folder as the game loads them: the software renderer (RendererSoft.so,
+// in memory), the OpenGL renderer (RendererGL.so) and the SDL renderer
+// (RendererSDL.so), each of the last two on a window of the headless
+// "offscreen" video driver, so OpenGL is Mesa's software rasteriser; and,
+// as the software renderer's reference, SDL's own software renderer
+// (SDL_CreateSoftwareRenderer on an 800 x 600 surface) drawing the same
+// things. Printed at the end: the software renderer against SDL's (target:
+// at most 1.0), the OpenGL and SDL renderers against the software one, and
+// the OpenGL renderer's draw calls per frame (target: at most 10). A frame of
+// the OpenGL and SDL renderers includes presenting it and glFinish, so the
+// time covers the GPU's work.
 //
 // The frame: clear, a 40 x 30 grid of opaque 20 x 20 tiles (four tiles of
 // one texture), 40 alpha-blended 40 x 40 sprites (every third one mirrored)
@@ -13,11 +20,13 @@
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +35,7 @@
 #include "devices/XRenderer.h"
 #include "image/ImageData.h"
 #include "platform/module.h"
+#include "platform/window.h"
 #include "plugins/RendererCommon/DefaultFont.h"
 #include "plugins/RendererCommon/PixelUpload.h"
 #include "services/IService.h"
@@ -121,18 +131,23 @@ ImageData ArgbImage(const std::vector<std::uint32_t>& argb, int width, int heigh
 struct Ours
 {
     XRenderer* renderer = nullptr;
+    void* module = nullptr;
+    void (*finish)() = nullptr; // glFinish where the renderer draws with OpenGL
     Torvex::Asset::SectionRecord tiles[4];
     Torvex::Asset::SectionRecord sprite;
     Torvex::Asset::SectionRecord spriteMirrored;
 
-    bool Start()
+    // window: null draws in memory (the software renderer only).
+    bool Start(const char* name, void* window)
     {
         Platform::IModuleLoader& loader = Platform::SharedObjectLoader();
-        void* module = loader.Load("RendererSoft.so");
+        module = loader.Load(name);
         const Platform::GetInterfaceFunction entry = module ? loader.FindGetInterface(module) : nullptr;
         renderer = entry ? XRenderer::FromModule(entry()) : nullptr;
-        if (!renderer || !renderer->Initialize(kWidth, kHeight, 32, nullptr, false, Zubo::GetEnvironment()))
+        if (!renderer || !renderer->Initialize(kWidth, kHeight, 32, window, false, Zubo::GetEnvironment()))
             return false;
+        if (window)
+            finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
         Zubo::Gamebase::XTexture* tileTexture = renderer->CreateTexture(4 * kTile, kTile, Zubo::Graphic::PF_X8R8G8B8);
         renderer->UpdateTexture(tileTexture, ArgbImage(TilePixels(), 4 * kTile, kTile));
         for (int i = 0; i < 4; ++i)
@@ -169,6 +184,8 @@ struct Ours
                                          0xFFFFFFFFu);
         renderer->EndScene();
         renderer->Present(nullptr, nullptr);
+        if (finish)
+            finish();
     }
 };
 
@@ -266,6 +283,8 @@ struct Sdl
 };
 
 Ours* ours = nullptr;
+Ours* gl = nullptr;
+Ours* sdlModule = nullptr;
 Sdl* sdl = nullptr;
 
 const char* PartName(int parts)
@@ -295,6 +314,18 @@ void Register()
                                      })
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
+        for (const auto& [label, module] : {std::pair{"/gl", &gl}, std::pair{"/sdlmodule", &sdlModule}})
+        {
+            Ours** target = module;
+            if (*target)
+                benchmark::RegisterBenchmark((std::string(PartName(parts)) + label).c_str(),
+                                             [parts, target](benchmark::State& state) {
+                                                 for (auto _ : state)
+                                                     (*target)->Draw(parts, places);
+                                             })
+                    ->Unit(benchmark::kMicrosecond)
+                    ->UseRealTime();
+        }
         benchmark::RegisterBenchmark((std::string(PartName(parts)) + "/sdl").c_str(),
                                      [parts](benchmark::State& state) {
                                          for (auto _ : state)
@@ -333,14 +364,46 @@ public:
     std::map<std::string, double> cpuTimes;
 };
 
+// Prints mine / theirs for every part both were measured for.
+void PrintRatios(const RatioReporter& reporter, const char* title, const char* mineLabel, const char* theirLabel,
+                 double target)
+{
+    std::printf("\n%s:\n", title);
+    for (const int parts : {Frame, Tiles, Sprites, Text})
+    {
+        const std::string name = PartName(parts);
+        const std::string mine = name + mineLabel + "/real_time";
+        const std::string theirs = name + theirLabel + "/real_time";
+        const auto m = reporter.times.find(mine);
+        const auto t = reporter.times.find(theirs);
+        if (m == reporter.times.end() || t == reporter.times.end() || t->second <= 0 ||
+            reporter.cpuTimes.at(theirs) <= 0)
+            continue;
+        const double ratio = m->second / t->second;
+        std::printf("  %-8s %9.1f us vs %9.1f us  ratio %.2f  (CPU time ratio %.2f)%s\n", name.c_str(), m->second,
+                    t->second, ratio, reporter.cpuTimes.at(mine) / reporter.cpuTimes.at(theirs),
+                    target > 0 && ratio > target ? "  SLOWER" : "");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     Zubo::SetLogMask(0);
+    // OpenGL without a display: Mesa's software rasteriser.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Platform::VideoSystem video;
+    std::unique_ptr<Platform::IMessagePump> pump = video.IsReady() ? Platform::CreateSdlMessagePump() : nullptr;
+    std::unique_ptr<Platform::IWindow> glWindow = pump ? pump->OpenWindow({kWidth, kHeight, "bench GL", false}) : nullptr;
+    std::unique_ptr<Platform::IWindow> sdlWindow =
+        pump ? pump->OpenWindow({kWidth, kHeight, "bench SDL", false}) : nullptr;
+
     Ours oursRenderer;
+    Ours glRenderer;
+    Ours sdlModuleRenderer;
     Sdl sdlRenderer;
-    if (!oursRenderer.Start())
+    if (!oursRenderer.Start("RendererSoft.so", nullptr))
     {
         std::fprintf(stderr, "RendererSoft.so did not start\n");
         return 1;
@@ -352,26 +415,34 @@ int main(int argc, char** argv)
     }
     ours = &oursRenderer;
     sdl = &sdlRenderer;
+    if (glWindow && glRenderer.Start("RendererGL.so", glWindow->NativeHandle()))
+        gl = &glRenderer;
+    else
+        std::fprintf(stderr, "RendererGL.so did not start: no OpenGL 3.3 here\n");
+    if (sdlWindow && sdlModuleRenderer.Start("RendererSDL.so", sdlWindow->NativeHandle()))
+        sdlModule = &sdlModuleRenderer;
+    else
+        std::fprintf(stderr, "RendererSDL.so did not start\n");
     Register();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\nFrame time ours / SDL's software renderer (target <= 1.0 for the frame):\n");
-    for (const int parts : {Frame, Tiles, Sprites, Text})
+    PrintRatios(reporter, "Frame time ours / SDL's software renderer (target <= 1.0 for the frame)", "/ours", "/sdl",
+                1.0);
+    PrintRatios(reporter, "OpenGL renderer (llvmpipe, with glFinish) / software renderer", "/gl", "/ours", 0.0);
+    PrintRatios(reporter, "SDL renderer / software renderer", "/sdlmodule", "/ours", 0.0);
+    if (gl)
     {
-        const std::string name = PartName(parts);
-        const std::string mine = name + "/ours/real_time";
-        const std::string theirs = name + "/sdl/real_time";
-        if (!reporter.times.count(mine) || !reporter.times.count(theirs) || reporter.times[theirs] <= 0 ||
-            reporter.cpuTimes[theirs] <= 0)
-            continue;
-        const double ratio = reporter.times[mine] / reporter.times[theirs];
-        std::printf("  %-8s %9.1f us vs %9.1f us  ratio %.2f  (CPU time ratio %.2f)%s\n", name.c_str(),
-                    reporter.times[mine], reporter.times[theirs], ratio,
-                    reporter.cpuTimes[mine] / reporter.cpuTimes[theirs], ratio <= 1.0 ? "" : "  SLOWER");
+        gl->Draw(Frame, SpritePlaces());
+        const auto drawCalls = reinterpret_cast<int (*)()>(dlsym(gl->module, "RendererGLDrawCalls"));
+        if (drawCalls)
+            std::printf("\nOpenGL renderer: %d draw calls per play-like frame (target <= 10)%s\n", drawCalls(),
+                        drawCalls() <= 10 ? "" : "  TOO MANY");
     }
-    oursRenderer.renderer->Release();
+    for (Ours* r : {&oursRenderer, &glRenderer, &sdlModuleRenderer})
+        if (r->renderer)
+            r->renderer->Release();
     benchmark::Shutdown();
     return 0;
 }

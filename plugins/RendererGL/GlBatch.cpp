@@ -221,6 +221,7 @@ void GlBatch::Add(const GlVertex (&quad)[4], GLuint texture, bool linearMag, boo
         linearMin_ = linearMin;
     }
     scissored_ = scissored_ || scissored;
+    blended_ = blended_ || quad[0].kind >= KindOver;
     vertices_.insert(vertices_.end(), std::begin(quad), std::end(quad));
 }
 
@@ -244,6 +245,12 @@ void GlBatch::Flush()
     }
     else
         glDisable(GL_SCISSOR_TEST);
+    // Sources that replace the picture need no blending: opaque tiles, the
+    // bulk of a frame, are written without reading the picture first.
+    if (blended_)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
     if (texture_)
     {
         glBindTexture(GL_TEXTURE_2D, texture_);
@@ -251,18 +258,17 @@ void GlBatch::Flush()
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linearMin_ ? GL_LINEAR : GL_NEAREST);
     }
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    // Orphan the buffer's old storage, so the driver need not wait for the
-    // previous draw to finish reading it.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(GlVertex)) * 4 * kMaxQuads, nullptr,
+    // New storage of just the size needed: the driver need not wait for the
+    // previous draw to finish reading the old one.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(GlVertex)), vertices_.data(),
                  GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(GlVertex)),
-                    vertices_.data());
     const auto indexCount = static_cast<GLsizei>(vertices_.size() / 4 * 6);
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
     ++drawCalls_;
     vertices_.clear();
     texture_ = 0;
     scissored_ = false;
+    blended_ = false;
     clipsAgree_ = true;
 }
 

@@ -108,6 +108,7 @@ private:
     Box clip_;
     bool clipsAgree_ = true;
     bool scissored_ = false;
+    bool blended_ = false; // some source is mixed with the picture
     int drawCalls_ = 0;
 };
 
