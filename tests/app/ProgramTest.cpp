@@ -37,6 +37,14 @@ int RunProgram(const std::vector<std::string>& arguments, const std::filesystem:
     if (child == 0)
     {
         ::setenv("SDL_VIDEODRIVER", videoDriver, 1);
+        ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1); // no writing to the user's cache folder
+        if (std::string(videoDriver) == "offscreen")
+        {
+            // The OpenGL driver unloads itself at exit, leaving what its
+            // globals held to look leaked in sanitizer builds.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+        }
         if (log)
         {
             const int fd = ::open(log->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

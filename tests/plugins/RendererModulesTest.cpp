@@ -24,6 +24,7 @@
 #include "platform/window.h"
 #include "services/Service.h"
 #include "services/IService.h"
+#include "support/LoadedLibraries.h"
 #include "support/LogCapture.h"
 #include "support/RendererTestKit.h"
 
@@ -33,6 +34,10 @@ namespace
 using namespace Zubo::Gamebase;
 using namespace TestSupport;
 using Torvex::Asset::SectionRecord;
+
+// OpenGL tests keep out of the user's shader cache, and Mesa then keeps no
+// cache-writing thread that may still run when the process ends.
+void UseNoShaderCache() { setenv("MESA_SHADER_CACHE_DISABLE", "true", 1); }
 
 bool OnCi()
 {
@@ -65,6 +70,7 @@ protected:
     void SetUp() override
     {
         setenv("SDL_VIDEODRIVER", GetParam().videoDriver, 1);
+        UseNoShaderCache();
         video_ = std::make_unique<Platform::VideoSystem>();
         ASSERT_TRUE(video_->IsReady()) << "no " << GetParam().videoDriver << " video driver";
         pump_ = Platform::CreateSdlMessagePump();
@@ -72,8 +78,10 @@ protected:
         ASSERT_NE(window_, nullptr);
         renderer_ = LoadRenderer(GetParam().module);
         ASSERT_NE(renderer_, nullptr) << GetParam().module << " did not load from the program folder";
-        if (!renderer_->Initialize(kSceneWidth, kSceneHeight, 32, window_->NativeHandle(), false,
-                                   Zubo::GetEnvironment()))
+        const bool started =
+            renderer_->Initialize(kSceneWidth, kSceneHeight, 32, window_->NativeHandle(), false, Zubo::GetEnvironment());
+        KeepLoadedLibraries();
+        if (!started)
         {
             renderer_ = nullptr;
             if (OnCi())
@@ -311,6 +319,7 @@ TEST(RendererGLStart, FailsCleanlyWhereNoContextCanBeMade)
 TEST(RendererGLBatching, ThePlayLikeFrameTakesOneDrawCallPerTexture)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    UseNoShaderCache();
     Platform::VideoSystem video;
     ASSERT_TRUE(video.IsReady());
     std::unique_ptr<Platform::IMessagePump> pump = Platform::CreateSdlMessagePump();
@@ -318,7 +327,9 @@ TEST(RendererGLBatching, ThePlayLikeFrameTakesOneDrawCallPerTexture)
     ASSERT_NE(window, nullptr);
     XRenderer* gl = LoadRenderer("RendererGL.so");
     ASSERT_NE(gl, nullptr);
-    if (!gl->Initialize(800, 600, 32, window->NativeHandle(), false, Zubo::GetEnvironment()))
+    const bool started = gl->Initialize(800, 600, 32, window->NativeHandle(), false, Zubo::GetEnvironment());
+    KeepLoadedLibraries();
+    if (!started)
     {
         if (OnCi())
             FAIL() << "RendererGL.so cannot start on the offscreen video driver";
