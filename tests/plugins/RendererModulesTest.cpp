@@ -359,5 +359,40 @@ TEST(RendererGLBatching, ThePlayLikeFrameTakesOneDrawCallPerTexture)
     gl->Release();
 }
 
+// The console's renderer switch: each module gives the window back in
+// Release, so the next one, of whatever kind, can draw on it.
+TEST(RendererSwitch, RenderersTakeTurnsOnOneWindow)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    UseNoShaderCache();
+    Platform::VideoSystem video;
+    ASSERT_TRUE(video.IsReady());
+    std::unique_ptr<Platform::IMessagePump> pump = Platform::CreateSdlMessagePump();
+    std::unique_ptr<Platform::IWindow> window = pump->OpenWindow({320, 200, "RendererSwitch", false});
+    ASSERT_NE(window, nullptr);
+    ScratchFolder folder;
+    int turn = 0;
+    for (const char* name : {"RendererGL.so", "RendererSDL.so", "RendererSoft.so", "RendererGL.so", "RendererSDL.so"})
+    {
+        SCOPED_TRACE(name);
+        XRenderer* r = LoadRenderer(name);
+        ASSERT_NE(r, nullptr);
+        const bool started = r->Initialize(32, 16, 32, window->NativeHandle(), false, Zubo::GetEnvironment());
+        KeepLoadedLibraries();
+        if (!started && !OnCi() && std::string(name) == "RendererGL.so")
+            continue; // no OpenGL 3.3 here
+        ASSERT_TRUE(started);
+        const std::uint32_t colour = 0xFF000000u | (0x102030u * static_cast<std::uint32_t>(++turn));
+        ASSERT_TRUE(r->BeginScene());
+        r->FillRect(0, 0, 32, 16, colour);
+        r->EndScene();
+        r->Present(nullptr, nullptr);
+        const std::string shot = folder.File("turn" + std::to_string(turn) + ".tga");
+        ASSERT_TRUE(r->SaveScreenshot(shot.c_str()));
+        EXPECT_EQ(LoadPicture(shot).At(31, 15), colour & 0xFFFFFFu);
+        r->Release();
+    }
+}
+
 } // namespace
 
