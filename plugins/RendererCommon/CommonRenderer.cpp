@@ -75,6 +75,15 @@ void CommonRenderer::ResetSettings()
 
 // ---------------------------------------------------------------- picture
 
+void CommonRenderer::UsablePictureSize(int& width, int& height) const
+{
+    if (width > 0 && height > 0 && ImageData::FitsLimit(width, height, Graphic::PF_A8R8G8B8))
+        return;
+    LogWarning("%s: no %dx%d picture, drawing %dx%d", name_, width, height, kDefaultWidth, kDefaultHeight);
+    width = kDefaultWidth;
+    height = kDefaultHeight;
+}
+
 void CommonRenderer::StartPicture(int width, int height)
 {
     ready_ = true;
@@ -423,12 +432,10 @@ void CommonRenderer::DrawFrame(const XPoint& position, const XPoint& size, ArgbC
     }
 }
 
-void CommonRenderer::DrawGlyphs(int x, int y, const char* text, float scaleX, float scaleY, ArgbColour colour)
+template <class Glyph> void CommonRenderer::ForEachAtlasGlyph(const char* text, Glyph&& glyph)
 {
-    if (!text || !(scaleX > 0.0f && scaleX <= kMaxTextScale) || !(scaleY > 0.0f && scaleY <= kMaxTextScale))
-        return;
     RenderTexture* atlas = Atlas();
-    if (!atlas)
+    if (!atlas || !text)
         return;
     std::string storage;
     ForEachGlyph(GlyphCodes(text, storage), [&](unsigned char code, int column, int line) {
@@ -437,12 +444,20 @@ void CommonRenderer::DrawGlyphs(int x, int y, const char* text, float scaleX, fl
         int ax = 0;
         int ay = 0;
         DefaultFont::AtlasCell(code, ax, ay);
+        glyph(*atlas, Box{ax, ay, ax + DefaultFont::kCellWidth, ay + DefaultFont::kCellHeight}, column, line);
+    });
+}
+
+void CommonRenderer::DrawGlyphs(int x, int y, const char* text, float scaleX, float scaleY, ArgbColour colour)
+{
+    if (!(scaleX > 0.0f && scaleX <= kMaxTextScale) || !(scaleY > 0.0f && scaleY <= kMaxTextScale))
+        return;
+    ForEachAtlasGlyph(text, [&](RenderTexture& atlas, const Box& cell, int column, int line) {
         const long long x0 = ScaledEdge(static_cast<long long>(column) * DefaultFont::kCellWidth, scaleX);
         const long long x1 = ScaledEdge(static_cast<long long>(column + 1) * DefaultFont::kCellWidth, scaleX);
         const long long y0 = ScaledEdge(static_cast<long long>(line) * DefaultFont::kCellHeight, scaleY);
         const long long y1 = ScaledEdge(static_cast<long long>(line + 1) * DefaultFont::kCellHeight, scaleY);
-        Blit(*atlas, Box{ax, ay, ax + DefaultFont::kCellWidth, ay + DefaultFont::kCellHeight}, x + x0, y + y0,
-             x1 - x0, y1 - y0, false, false, colour, true);
+        Blit(atlas, cell, x + x0, y + y0, x1 - x0, y1 - y0, false, false, colour, true);
     });
 }
 
@@ -464,16 +479,7 @@ void CommonRenderer::DrawText3D(XFont* font, const XVector3& position, const cha
 {
     if (!font || !text || DrawAssetText3D(*this, font, position, text, scale, colour))
         return;
-    RenderTexture* atlas = Atlas();
-    if (!atlas)
-        return;
-    std::string storage;
-    ForEachGlyph(GlyphCodes(text, storage), [&](unsigned char code, int column, int line) {
-        if (DefaultFont::IsBlank(code))
-            return;
-        int ax = 0;
-        int ay = 0;
-        DefaultFont::AtlasCell(code, ax, ay);
+    ForEachAtlasGlyph(text, [&](RenderTexture& atlas, const Box& cell, int column, int line) {
         // Glyph pixels are world units scaled by scale; text runs along +x
         // and its lines down along +y, as on the screen.
         const float left = position.x + static_cast<float>(column * DefaultFont::kCellWidth) * scale.x;
@@ -482,13 +488,12 @@ void CommonRenderer::DrawText3D(XFont* font, const XVector3& position, const cha
         const float bottom = position.y + static_cast<float>((line + 1) * DefaultFont::kCellHeight) * scale.y;
         const XVector3 corners[4] = {
             {left, top, position.z}, {right, top, position.z}, {right, bottom, position.z}, {left, bottom, position.z}};
-        const float u0 = static_cast<float>(ax) / DefaultFont::kAtlasWidth;
-        const float u1 = static_cast<float>(ax + DefaultFont::kCellWidth) / DefaultFont::kAtlasWidth;
-        const float v0 = static_cast<float>(ay) / DefaultFont::kAtlasHeight;
-        const float v1 = static_cast<float>(ay + DefaultFont::kCellHeight) / DefaultFont::kAtlasHeight;
+        const float u0 = static_cast<float>(cell.x0) / DefaultFont::kAtlasWidth;
+        const float u1 = static_cast<float>(cell.x1) / DefaultFont::kAtlasWidth;
+        const float v0 = static_cast<float>(cell.y0) / DefaultFont::kAtlasHeight;
+        const float v1 = static_cast<float>(cell.y1) / DefaultFont::kAtlasHeight;
         const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
-        DrawProjected(corners, *atlas, uv, Box{ax, ay, ax + DefaultFont::kCellWidth, ay + DefaultFont::kCellHeight},
-                      false, colour, true);
+        DrawProjected(corners, atlas, uv, cell, false, colour, true);
     });
 }
 

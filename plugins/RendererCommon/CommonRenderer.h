@@ -69,6 +69,10 @@ namespace Zubo::Gamebase::Render
 class CommonRenderer : public Zubo::Service::ServiceImpl<XRenderer>
 {
 public:
+    // The picture drawn when Initialize asks for an unusable size.
+    static constexpr int kDefaultWidth = 800;
+    static constexpr int kDefaultHeight = 600;
+
     // name: the module's name in its log lines ("RendererGL").
     explicit CommonRenderer(const char* name);
     ~CommonRenderer() override;
@@ -116,6 +120,10 @@ public:
 protected:
     // ------------------------------------------------ for the module
 
+    // The size Initialize asked for, or the default size (with one log
+    // line) when a side is not positive or the picture would be larger than
+    // the engine lets an image be.
+    void UsablePictureSize(int& width, int& height) const;
     // The module has a picture of width x height to draw into: drawing
     // starts with default settings and the whole picture as clip.
     void StartPicture(int width, int height);
@@ -167,6 +175,9 @@ private:
     RenderTexture* Atlas();
     void DrawProjected(const XVector3 (&corners)[4], RenderTexture& texture, const float (&uv)[8], const Box& source,
                        bool mirrored, ArgbColour colour, bool coverage);
+    // Calls glyph(atlas, cell, column, line) for each default-font glyph of
+    // text that sets pixels.
+    template <class Glyph> void ForEachAtlasGlyph(const char* text, Glyph&& glyph);
     void DrawGlyphs(int x, int y, const char* text, float scaleX, float scaleY, ArgbColour colour);
     void SolidFill(long long x, long long y, long long width, long long height, ArgbColour colour);
 

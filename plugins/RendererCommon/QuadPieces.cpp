@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "plugins/RendererCommon/PolygonClip.h"
+
 namespace Zubo::Gamebase::Render
 {
 
@@ -35,18 +37,11 @@ PieceVertex Lerp(const PieceVertex& a, const PieceVertex& b, float t)
 template <class Value> Piece Keep(const Piece& in, Value value, float limit, float sign)
 {
     Piece out;
-    for (int i = 0; i < in.count; ++i)
-    {
-        const PieceVertex& a = in.v[i];
-        const PieceVertex& b = in.v[(i + 1) % in.count];
-        const float da = (value(a) - limit) * sign;
-        const float db = (value(b) - limit) * sign;
-        if (da >= 0.0f && out.count < Piece::kCapacity)
-            out.v[out.count++] = a;
-        if ((da >= 0.0f) != (db >= 0.0f) && out.count < Piece::kCapacity)
-            out.v[out.count++] = Lerp(a, b, da / (da - db));
-    }
-    return out.count >= 3 ? out : Piece{};
+    out.count = KeepInside(
+        in.v, in.count, out.v, Piece::kCapacity,
+        [&](const PieceVertex& p) { return static_cast<double>((value(p) - limit) * sign); },
+        [](const PieceVertex& a, const PieceVertex& b, double t) { return Lerp(a, b, static_cast<float>(t)); });
+    return out;
 }
 
 void Emit(const Piece& piece, std::vector<PieceVertex>& triangles)

@@ -91,12 +91,7 @@ bool RendererGL::Initialize(int width, int height, int, void* window, bool fulls
         LogMessage("RendererGL: no window to draw in");
         return false;
     }
-    if (width <= 0 || height <= 0 || !Graphic::ImageData::FitsLimit(width, height, Graphic::PF_A8R8G8B8))
-    {
-        LogWarning("RendererGL: no %dx%d picture, drawing %dx%d", width, height, kDefaultWidth, kDefaultHeight);
-        width = kDefaultWidth;
-        height = kDefaultHeight;
-    }
+    UsablePictureSize(width, height);
     auto* sdlWindow = static_cast<SDL_Window*>(window);
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -36,9 +36,6 @@ namespace Zubo::Gamebase::Render::GL
 class RendererGL final : public CommonRenderer
 {
 public:
-    static constexpr int kDefaultWidth = 800;
-    static constexpr int kDefaultHeight = 600;
-
     RendererGL();
     ~RendererGL() override;
 

@@ -60,12 +60,7 @@ bool RendererSDL::Initialize(int width, int height, int, void* window, bool full
         LogMessage("RendererSDL: no window to draw in");
         return false;
     }
-    if (width <= 0 || height <= 0 || !Graphic::ImageData::FitsLimit(width, height, Graphic::PF_A8R8G8B8))
-    {
-        LogWarning("RendererSDL: no %dx%d picture, drawing %dx%d", width, height, kDefaultWidth, kDefaultHeight);
-        width = kDefaultWidth;
-        height = kDefaultHeight;
-    }
+    UsablePictureSize(width, height);
     window_ = static_cast<SDL_Window*>(window);
     const Uint32 vsync = WantsVsync(environment) ? SDL_RENDERER_PRESENTVSYNC : 0;
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | vsync);

@@ -43,9 +43,6 @@ namespace Zubo::Gamebase::Render::SDL
 class RendererSDL final : public CommonRenderer
 {
 public:
-    static constexpr int kDefaultWidth = 800;
-    static constexpr int kDefaultHeight = 600;
-
     RendererSDL();
     ~RendererSDL() override;
 

@@ -57,10 +57,10 @@ bool RendererSoft::Initialize(int width, int height, int /*bitsPerPixel*/, void*
         Release();
     if (environment)
         SetEnvironment(environment);
-    if (width <= 0 || height <= 0 || !ImageData::FitsLimit(width, height, Graphic::PF_A8R8G8B8) ||
-        !AllocatePicture(width, height))
+    UsablePictureSize(width, height);
+    if (!AllocatePicture(width, height))
     {
-        LogWarning("RendererSoft: no %dx%d picture, drawing %dx%d", width, height, kDefaultWidth, kDefaultHeight);
+        // No memory for that size: the default one may still fit.
         width = kDefaultWidth;
         height = kDefaultHeight;
         if (!AllocatePicture(width, height))

@@ -30,9 +30,6 @@ class SoftPresenter;
 class RendererSoft final : public CommonRenderer
 {
 public:
-    static constexpr int kDefaultWidth = 800;
-    static constexpr int kDefaultHeight = 600;
-
     RendererSoft();
     ~RendererSoft() override;
 

@@ -8,6 +8,7 @@
 
 #include "plugins/RendererCommon/BlendColour.h"
 #include "plugins/RendererCommon/PixelUpload.h"
+#include "plugins/RendererCommon/PolygonClip.h"
 
 namespace Zubo::Gamebase::Render::Soft
 {
@@ -498,25 +499,6 @@ template <class C> C Lerp(const C& a, const C& b, double t)
     return r;
 }
 
-// Keeps the part of a polygon on the inside of one guard line.
-template <class C, class Inside, class Cross>
-int ClipAgainst(const C* in, int count, C* out, Inside inside, Cross cross)
-{
-    int n = 0;
-    for (int i = 0; i < count; ++i)
-    {
-        const C& a = in[i];
-        const C& b = in[(i + 1) % count];
-        const bool ain = inside(a);
-        const bool bin = inside(b);
-        if (ain)
-            out[n++] = a;
-        if (ain != bin)
-            out[n++] = Lerp(a, b, cross(a, b));
-    }
-    return n;
-}
-
 } // namespace
 
 void SoftRaster::Quad(const RasterVertex (&corners)[4], const Texels* texture, bool wrap, bool coverage)
@@ -552,18 +534,11 @@ void SoftRaster::Quad(const RasterVertex (&corners)[4], const Texels* texture, b
     }
     Corner a[8];
     Corner b[8];
-    int n = ClipAgainst(
-        c, 4, a, [](const Corner& p) { return p.x >= -kGuard; },
-        [](const Corner& p, const Corner& q) { return (-kGuard - p.x) / (q.x - p.x); });
-    n = ClipAgainst(
-        a, n, b, [](const Corner& p) { return p.x <= kGuard; },
-        [](const Corner& p, const Corner& q) { return (kGuard - p.x) / (q.x - p.x); });
-    n = ClipAgainst(
-        b, n, a, [](const Corner& p) { return p.y >= -kGuard; },
-        [](const Corner& p, const Corner& q) { return (-kGuard - p.y) / (q.y - p.y); });
-    n = ClipAgainst(
-        a, n, b, [](const Corner& p) { return p.y <= kGuard; },
-        [](const Corner& p, const Corner& q) { return (kGuard - p.y) / (q.y - p.y); });
+    const auto mix = [](const Corner& p, const Corner& q, double t) { return Lerp(p, q, t); };
+    int n = KeepInside(c, 4, a, 8, [](const Corner& p) { return p.x + kGuard; }, mix);
+    n = KeepInside(a, n, b, 8, [](const Corner& p) { return kGuard - p.x; }, mix);
+    n = KeepInside(b, n, a, 8, [](const Corner& p) { return p.y + kGuard; }, mix);
+    n = KeepInside(a, n, b, 8, [](const Corner& p) { return kGuard - p.y; }, mix);
     if (n >= 3)
         Polygon(b, n, texture, wrap, coverage, flatColour);
 }

@@ -45,6 +45,33 @@ bool OnCi()
     return ci && std::string(ci) == "true";
 }
 
+// A window of one of SDL's headless video drivers.
+struct HeadlessWindow
+{
+    HeadlessWindow(const char* driver, int width, int height)
+    {
+        setenv("SDL_VIDEODRIVER", driver, 1);
+        UseNoShaderCache();
+        video = std::make_unique<Platform::VideoSystem>();
+        if (video->IsReady())
+        {
+            pump = Platform::CreateSdlMessagePump();
+            window = pump->OpenWindow({width, height, "RendererModulesTest", false});
+        }
+    }
+    ~HeadlessWindow()
+    {
+        window.reset();
+        pump.reset();
+        video.reset();
+    }
+    void* Handle() const { return window ? window->NativeHandle() : nullptr; }
+
+    std::unique_ptr<Platform::VideoSystem> video;
+    std::unique_ptr<Platform::IMessagePump> pump;
+    std::unique_ptr<Platform::IWindow> window;
+};
+
 struct ModuleCase
 {
     const char* module;
@@ -69,17 +96,12 @@ class RendererModuleTest : public testing::TestWithParam<ModuleCase>
 protected:
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", GetParam().videoDriver, 1);
-        UseNoShaderCache();
-        video_ = std::make_unique<Platform::VideoSystem>();
-        ASSERT_TRUE(video_->IsReady()) << "no " << GetParam().videoDriver << " video driver";
-        pump_ = Platform::CreateSdlMessagePump();
-        window_ = pump_->OpenWindow({kSceneWidth, kSceneHeight, "RendererModuleTest", false});
-        ASSERT_NE(window_, nullptr);
+        window_ = std::make_unique<HeadlessWindow>(GetParam().videoDriver, kSceneWidth, kSceneHeight);
+        ASSERT_NE(window_->Handle(), nullptr) << "no window on the " << GetParam().videoDriver << " video driver";
         renderer_ = LoadRenderer(GetParam().module);
         ASSERT_NE(renderer_, nullptr) << GetParam().module << " did not load from the program folder";
         const bool started =
-            renderer_->Initialize(kSceneWidth, kSceneHeight, 32, window_->NativeHandle(), false, Zubo::GetEnvironment());
+            renderer_->Initialize(kSceneWidth, kSceneHeight, 32, window_->Handle(), false, Zubo::GetEnvironment());
         KeepLoadedLibraries();
         if (!started)
         {
@@ -95,8 +117,6 @@ protected:
         if (renderer_)
             renderer_->Release();
         window_.reset();
-        pump_.reset();
-        video_.reset();
     }
 
     XRenderer& R() { return *renderer_; }
@@ -105,7 +125,7 @@ protected:
     void Restart(int width, int height)
     {
         R().Release();
-        ASSERT_TRUE(R().Initialize(width, height, 32, window_->NativeHandle(), false, Zubo::GetEnvironment()));
+        ASSERT_TRUE(R().Initialize(width, height, 32, window_->Handle(), false, Zubo::GetEnvironment()));
         EXPECT_EQ(R().GetWidth(), width);
         EXPECT_EQ(R().GetHeight(), height);
     }
@@ -117,9 +137,7 @@ protected:
         return LoadPicture(path);
     }
 
-    std::unique_ptr<Platform::VideoSystem> video_;
-    std::unique_ptr<Platform::IMessagePump> pump_;
-    std::unique_ptr<Platform::IWindow> window_;
+    std::unique_ptr<HeadlessWindow> window_;
     XRenderer* renderer_ = nullptr;
     ScratchFolder folder_;
     int shots_ = 0;
@@ -173,41 +191,14 @@ TEST_P(RendererModuleTest, EveryDrawingCallKeepsInsideTheClipRectangle)
     const std::vector<DrawCase> cases = ClipCases(R());
     for (const int mode : {1, 3})
         for (const DrawCase& c : cases)
-        {
-            SCOPED_TRACE(testing::Message() << c.name << ", blend mode " << mode);
-            ASSERT_TRUE(R().BeginScene());
-            R().SetClipRect(kClipRect);
-            R().SetBlendMode(mode);
-            c.draw(R());
-            R().EndScene();
-            const Picture picture = Shot();
-            ASSERT_EQ(picture.width, kClipWidth);
-            int inside = 0;
-            int outside = 0;
-            CountLit(picture, kClipRect, inside, outside);
-            EXPECT_EQ(outside, 0);
-            EXPECT_GT(inside, 0);
-        }
+            ExpectInsideClip(R(), c, mode, true, [this] { return Shot(); });
 }
 
 TEST_P(RendererModuleTest, ExtremeCoordinatesAndScalesStayInsideTheClip)
 {
     Restart(kClipWidth, kClipHeight);
     for (const DrawCase& c : ExtremeCases(R()))
-    {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(R().BeginScene());
-        R().SetClipRect(kClipRect);
-        R().SetBlendMode(3);
-        c.draw(R());
-        R().EndScene();
-        const Picture picture = Shot();
-        ASSERT_EQ(picture.width, kClipWidth);
-        int inside = 0;
-        int outside = 0;
-        CountLit(picture, kClipRect, inside, outside);
-        EXPECT_EQ(outside, 0);
-    }
+        ExpectInsideClip(R(), c, 3, false, [this] { return Shot(); });
 }
 
 TEST_P(RendererModuleTest, TexturesUpToTheLimitWorkAndLargerOnesFailWithOneLogLine)
@@ -288,15 +279,11 @@ INSTANTIATE_TEST_SUITE_P(Modules, RendererModuleTest, testing::ValuesIn(kModules
 // OpenGL renderer says no once and leaves the window to the next renderer.
 TEST(RendererGLStart, FailsCleanlyWhereNoContextCanBeMade)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    Platform::VideoSystem video;
-    ASSERT_TRUE(video.IsReady());
-    std::unique_ptr<Platform::IMessagePump> pump = Platform::CreateSdlMessagePump();
-    std::unique_ptr<Platform::IWindow> window = pump->OpenWindow({320, 200, "RendererGLStart", false});
-    ASSERT_NE(window, nullptr);
+    const HeadlessWindow window("dummy", 320, 200);
+    ASSERT_NE(window.Handle(), nullptr);
     XRenderer* gl = LoadRenderer("RendererGL.so");
     ASSERT_NE(gl, nullptr);
-    for (void* handle : {static_cast<void*>(nullptr), window->NativeHandle()})
+    for (void* handle : {static_cast<void*>(nullptr), window.Handle()})
     {
         TestSupport::LogCapture log;
         EXPECT_FALSE(gl->Initialize(320, 200, 32, handle, false, Zubo::GetEnvironment()));
@@ -309,7 +296,7 @@ TEST(RendererGLStart, FailsCleanlyWhereNoContextCanBeMade)
     }
     XRenderer* sdl = LoadRenderer("RendererSDL.so");
     ASSERT_NE(sdl, nullptr);
-    EXPECT_TRUE(sdl->Initialize(320, 200, 32, window->NativeHandle(), false, Zubo::GetEnvironment()));
+    EXPECT_TRUE(sdl->Initialize(320, 200, 32, window.Handle(), false, Zubo::GetEnvironment()));
     sdl->Release();
 }
 
@@ -318,16 +305,11 @@ TEST(RendererGLStart, FailsCleanlyWhereNoContextCanBeMade)
 // texture needs one draw call; blend modes and sections never split a batch.
 TEST(RendererGLBatching, ThePlayLikeFrameTakesOneDrawCallPerTexture)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    UseNoShaderCache();
-    Platform::VideoSystem video;
-    ASSERT_TRUE(video.IsReady());
-    std::unique_ptr<Platform::IMessagePump> pump = Platform::CreateSdlMessagePump();
-    std::unique_ptr<Platform::IWindow> window = pump->OpenWindow({800, 600, "RendererGLBatching", false});
-    ASSERT_NE(window, nullptr);
+    const HeadlessWindow window("offscreen", 800, 600);
+    ASSERT_NE(window.Handle(), nullptr);
     XRenderer* gl = LoadRenderer("RendererGL.so");
     ASSERT_NE(gl, nullptr);
-    const bool started = gl->Initialize(800, 600, 32, window->NativeHandle(), false, Zubo::GetEnvironment());
+    const bool started = gl->Initialize(800, 600, 32, window.Handle(), false, Zubo::GetEnvironment());
     KeepLoadedLibraries();
     if (!started)
     {
@@ -363,13 +345,8 @@ TEST(RendererGLBatching, ThePlayLikeFrameTakesOneDrawCallPerTexture)
 // Release, so the next one, of whatever kind, can draw on it.
 TEST(RendererSwitch, RenderersTakeTurnsOnOneWindow)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    UseNoShaderCache();
-    Platform::VideoSystem video;
-    ASSERT_TRUE(video.IsReady());
-    std::unique_ptr<Platform::IMessagePump> pump = Platform::CreateSdlMessagePump();
-    std::unique_ptr<Platform::IWindow> window = pump->OpenWindow({320, 200, "RendererSwitch", false});
-    ASSERT_NE(window, nullptr);
+    const HeadlessWindow window("offscreen", 320, 200);
+    ASSERT_NE(window.Handle(), nullptr);
     ScratchFolder folder;
     int turn = 0;
     for (const char* name : {"RendererGL.so", "RendererSDL.so", "RendererSoft.so", "RendererGL.so", "RendererSDL.so"})
@@ -377,7 +354,7 @@ TEST(RendererSwitch, RenderersTakeTurnsOnOneWindow)
         SCOPED_TRACE(name);
         XRenderer* r = LoadRenderer(name);
         ASSERT_NE(r, nullptr);
-        const bool started = r->Initialize(32, 16, 32, window->NativeHandle(), false, Zubo::GetEnvironment());
+        const bool started = r->Initialize(32, 16, 32, window.Handle(), false, Zubo::GetEnvironment());
         KeepLoadedLibraries();
         if (!started && !OnCi() && std::string(name) == "RendererGL.so")
             continue; // no OpenGL 3.3 here

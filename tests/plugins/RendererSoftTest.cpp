@@ -124,20 +124,7 @@ TEST_F(RendererSoftTest, EveryDrawingCallKeepsInsideTheClipRectangle)
     const std::vector<DrawCase> cases = ClipCases(R());
     for (const int mode : {1, 3})
         for (const DrawCase& c : cases)
-        {
-            SCOPED_TRACE(testing::Message() << c.name << ", blend mode " << mode);
-            ASSERT_TRUE(R().BeginScene());
-            R().SetClipRect(kClipRect);
-            R().SetBlendMode(mode);
-            c.draw(R());
-            const Picture picture = Shot();
-            ASSERT_EQ(picture.width, kWidth);
-            int inside = 0;
-            int outside = 0;
-            CountLit(picture, kClipRect, inside, outside);
-            EXPECT_EQ(outside, 0);
-            EXPECT_GT(inside, 0);
-        }
+            ExpectInsideClip(R(), c, mode, true, [this] { return Shot(); });
 
     // The clip is cut to the picture and given back as cut; a new scene
     // starts with the whole picture.
@@ -159,19 +146,7 @@ TEST_F(RendererSoftTest, ExtremeCoordinatesAndScalesStayInsideTheClip)
     constexpr int kMin = std::numeric_limits<int>::min();
     constexpr int kMax = std::numeric_limits<int>::max();
     for (const DrawCase& c : ExtremeCases(R()))
-    {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(R().BeginScene());
-        R().SetClipRect(kClipRect);
-        R().SetBlendMode(3);
-        c.draw(R());
-        const Picture picture = Shot();
-        ASSERT_EQ(picture.width, kWidth);
-        int inside = 0;
-        int outside = 0;
-        CountLit(picture, kClipRect, inside, outside);
-        EXPECT_EQ(outside, 0);
-    }
+        ExpectInsideClip(R(), c, 3, false, [this] { return Shot(); });
 
     XRect got;
     R().SetClipRect({kMin, kMin, kMax, kMax});

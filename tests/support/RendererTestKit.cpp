@@ -414,16 +414,32 @@ std::vector<DrawCase> ExtremeCases(XRenderer& r)
     };
 }
 
-void CountLit(const Picture& picture, const Zubo::Gamebase::XRect& rect, int& inside, int& outside)
+void ExpectInsideClip(XRenderer& r, const DrawCase& draw, int mode, bool mustDraw,
+                      const std::function<Picture()>& shot)
 {
-    inside = outside = 0;
+    SCOPED_TRACE(testing::Message() << draw.name << ", blend mode " << mode);
+    ASSERT_TRUE(r.BeginScene());
+    r.SetClipRect(kClipRect);
+    r.SetBlendMode(mode);
+    draw.draw(r);
+    r.EndScene();
+    const Picture picture = shot();
+    ASSERT_EQ(picture.width, kClipWidth);
+    int inside = 0;
+    int outside = 0;
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x)
         {
-            const bool in = x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
+            const bool in = x >= kClipRect.x && x < kClipRect.x + kClipRect.width && y >= kClipRect.y &&
+                            y < kClipRect.y + kClipRect.height;
             if (picture.At(x, y) != 0)
                 ++(in ? inside : outside);
         }
+    EXPECT_EQ(outside, 0);
+    if (mustDraw)
+    {
+        EXPECT_GT(inside, 0);
+    }
 }
 
 Comparison ComparePictures(const Picture& actual, const Picture& expected, const Tolerance& tolerance)

@@ -97,8 +97,11 @@ inline constexpr Zubo::Gamebase::XRect kClipRect{16, 12, 32, 24};
 std::vector<DrawCase> ClipCases(Zubo::Gamebase::XRenderer& renderer);
 // Extreme coordinates, scales and numbers that are no numbers.
 std::vector<DrawCase> ExtremeCases(Zubo::Gamebase::XRenderer& renderer);
-// Pixels of picture that are not black, inside and outside rect.
-void CountLit(const Picture& picture, const Zubo::Gamebase::XRect& rect, int& inside, int& outside);
+// Draws the case in a scene clipped to kClipRect with blend mode, reads the
+// picture back with shot, and checks nothing lies outside the clip (and,
+// with mustDraw, that something lies inside).
+void ExpectInsideClip(Zubo::Gamebase::XRenderer& renderer, const DrawCase& draw, int mode, bool mustDraw,
+                      const std::function<Picture()>& shot);
 
 // How far a picture may stray from its reference: a pixel differs when one
 // of its channels is more than channelTolerance away; at most
