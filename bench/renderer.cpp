@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
+#include "base/Log.h"
 #include "devices/SectionRecord.h"
 #include "devices/XRenderer.h"
 #include "image/ImageData.h"
@@ -39,7 +41,6 @@
 #include "plugins/RendererCommon/DefaultFont.h"
 #include "plugins/RendererCommon/PixelUpload.h"
 #include "services/IService.h"
-#include "base/Log.h"
 
 namespace
 {
@@ -140,10 +141,7 @@ struct Ours
     // window: null draws in memory (the software renderer only).
     bool Start(const char* name, void* window)
     {
-        Platform::IModuleLoader& loader = Platform::SharedObjectLoader();
-        module = loader.Load(name);
-        const Platform::GetInterfaceFunction entry = module ? loader.FindGetInterface(module) : nullptr;
-        renderer = entry ? XRenderer::FromModule(entry()) : nullptr;
+        renderer = BenchSupport::LoadModule<XRenderer>(name, &module);
         if (!renderer || !renderer->Initialize(kWidth, kHeight, 32, window, false, Zubo::GetEnvironment()))
             return false;
         if (window)
@@ -336,56 +334,6 @@ void Register()
     }
 }
 
-// Passes everything to the console and keeps each run's time for the
-// ratios: the median when repetitions are asked for, else the one run.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            if (run.error_occurred)
-                continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const std::string name = run.run_name.str();
-            if (median || (run.run_type == Run::RT_Iteration && !medians.count(name)))
-            {
-                times[name] = run.GetAdjustedRealTime();
-                cpuTimes[name] = run.GetAdjustedCPUTime();
-                if (median)
-                    medians.insert(name);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::set<std::string> medians;
-    std::map<std::string, double> times;
-    std::map<std::string, double> cpuTimes;
-};
-
-// Prints mine / theirs for every part both were measured for.
-void PrintRatios(const RatioReporter& reporter, const char* title, const char* mineLabel, const char* theirLabel,
-                 double target)
-{
-    std::printf("\n%s:\n", title);
-    for (const int parts : {Frame, Tiles, Sprites, Text})
-    {
-        const std::string name = PartName(parts);
-        const std::string mine = name + mineLabel + "/real_time";
-        const std::string theirs = name + theirLabel + "/real_time";
-        const auto m = reporter.times.find(mine);
-        const auto t = reporter.times.find(theirs);
-        if (m == reporter.times.end() || t == reporter.times.end() || t->second <= 0 ||
-            reporter.cpuTimes.at(theirs) <= 0)
-            continue;
-        const double ratio = m->second / t->second;
-        std::printf("  %-8s %9.1f us vs %9.1f us  ratio %.2f  (CPU time ratio %.2f)%s\n", name.c_str(), m->second,
-                    t->second, ratio, reporter.cpuTimes.at(mine) / reporter.cpuTimes.at(theirs),
-                    target > 0 && ratio > target ? "  SLOWER" : "");
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -425,13 +373,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "RendererSDL.so did not start\n");
     Register();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BenchSupport::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    PrintRatios(reporter, "Frame time ours / SDL's software renderer (target <= 1.0 for the frame)", "/ours", "/sdl",
-                1.0);
-    PrintRatios(reporter, "OpenGL renderer (llvmpipe, with glFinish) / software renderer", "/gl", "/ours", 0.0);
-    PrintRatios(reporter, "SDL renderer / software renderer", "/sdlmodule", "/ours", 0.0);
+    const auto print = [&](const char* title, const char* mine, const char* theirs) {
+        std::printf("\n%s:\n", title);
+        for (const int parts : {Frame, Tiles, Sprites, Text})
+        {
+            const std::string name = PartName(parts);
+            reporter.PrintRatio(name, name + mine + "/real_time", name + theirs + "/real_time", "us");
+        }
+    };
+    print("Frame time ours / SDL's software renderer (target <= 1.0 for the frame)", "/ours", "/sdl");
+    print("OpenGL renderer (llvmpipe, with present and glFinish) / software renderer", "/gl", "/ours");
+    print("SDL renderer (SDL's OpenGL back end on llvmpipe, with present and glFinish) / software renderer",
+          "/sdlmodule", "/ours");
     if (gl)
     {
         gl->Draw(Frame, SpritePlaces());

@@ -15,19 +15,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "BenchSupport.h"
 #include "assets/XAssetLoader.h"
 #include "base/Log.h"
 #include "devices/IAssetLoader.h"
 #include "devices/XAsset.h"
 #include "devices/XSound.h"
-#include "platform/module.h"
 #include "services/IService.h"
 
 namespace
@@ -65,19 +64,6 @@ XSound* sound = nullptr;
 XSoundObject* shot = nullptr;
 Mix_Chunk* chunk = nullptr;
 
-class CpuReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                cpuTimes[run.run_name.str()] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> cpuTimes;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -97,10 +83,7 @@ int main(int argc, char** argv)
         return 1;
     }
     Zubo::GetEnvironment()->SetService(Torvex::Asset::IAssetLoader::kServiceName, &loader);
-    Platform::IModuleLoader& modules = Platform::SharedObjectLoader();
-    void* module = modules.Load("SoundSDL.so");
-    const Platform::GetInterfaceFunction entry = module ? modules.FindGetInterface(module) : nullptr;
-    sound = entry ? XSound::FromModule(entry()) : nullptr;
+    sound = BenchSupport::LoadModule<XSound>("SoundSDL.so");
     if (!sound || !sound->Initialize(Zubo::GetEnvironment(), 16))
     {
         std::fprintf(stderr, "SoundSDL.so did not start\n");
@@ -126,7 +109,7 @@ int main(int argc, char** argv)
                 Mix_PlayChannel(0, chunk, 0);
     })->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
-    CpuReporter reporter;
+    BenchSupport::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     const auto ours = reporter.cpuTimes.find("play/ours");

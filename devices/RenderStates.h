@@ -1,111 +1,92 @@
 #pragma once
-// The numbers a renderer understands in SetState and SetBlendMode, and what
-// they mean. Every renderer module gives them the same meaning, so the same
-// calls draw the same picture on each.
-//
-// States (SetState(state, value, stage); values are kept for states 0..31 of
-// stages 0..3, others are ignored; only stage 0 changes drawing):
-//   0  corner snapping: 1 (the default) rounds projected corners to whole
-//      pixels, so quads whose corners land on pixel edges draw exactly like
-//      DrawSection (tiles meet without seams); 0 keeps sub-pixel positions
-//   1  depth test: 0 off (the default), 1 on; the value is kept, but every
-//      renderer draws in call order (no depth buffer), so the picture does
-//      not depend on it
-//   2  texture addressing of rasterised quads (DrawQuad, and 3-D quads that
-//      are not flat rectangles): 0 (the default) stops coordinates outside
-//      0..1 at the texture's edge, 1 repeats the texture
-//   3  colour operation: 1 (the default) multiplies texels by the colour;
-//      0 takes the alpha from states 5 and 6
-//   5, 6  alpha operands while state 3 is 0: 4 the texel's alpha, 5 the
-//      colour's alpha (defaults 4 and 5); both settings the program uses
-//      describe texel alpha times colour alpha, which is what is drawn
-//   22, 23, 24  magnification, minification and mip filter: 25 nearest
-//      texel (the default), 26 linear where the renderer can filter (the
-//      software renderer always takes the nearest texel)
-//
-// Blend modes (SetBlendMode). A texel is multiplied by the call's colour
-// channel by channel first (-1, opaque white, leaves it as it is); "alpha"
-// below is texel alpha x colour alpha.
-//   1 opaque         the source replaces the picture; all alpha is ignored
-//   2 opaque, tested the source replaces the picture where its alpha is at
-//                    least 128 and leaves it alone elsewhere: hard-edged
-//                    sprites without the cost of blending
-//   3 alpha          source over picture: s x alpha + d x (1 - alpha)
-//   4 colour alpha   as 3, but only the colour's alpha counts: the texture's
-//                    own alpha is ignored, so a whole picture fades evenly
-//   6 tinted alpha   as 3, with the colour first multiplied by the colour
-//                    record's tint (word 1; 0x80 per channel is unchanged,
-//                    the default 0xFF808080 makes 6 look exactly like 3)
-//   8 additive       d + s x alpha per channel, saturating at 255: glows and
-//                    highlights brighten what lies below
-//   any other value acts as 3.
-// Text is a coverage mask: where a glyph has no pixel nothing is drawn, so
-// in the opaque modes glyph pixels are drawn solid and the cell around them
-// stays as it was.
-//
-// Colour record (SetColorRecord, five words):
-//   0  clear colour of BeginScene (0xAARRGGBB, alpha ignored; default 0,
-//      black)
-//   1  tint of blend mode 6 (default 0xFF808080)
-//   2..4  kept, unused
+// The numbers the renderer interface takes for its states, blend modes and
+// colour record, named once here with their meaning. XRenderer's operations
+// keep plain ints (their order and types are part of the plug-in contract);
+// callers and modules use these names instead of bare numbers.
 #include <cstdint>
 
-namespace Zubo::Gamebase::RenderStates
+namespace Zubo::Gamebase
 {
 
-inline constexpr int kStates = 32;
-inline constexpr int kStages = 4;
-
-enum State : int
+// XRenderer::SetState(state, value, stage). A module keeps values for the
+// states it knows and ignores the others.
+namespace RenderState
 {
-    Snap = 0,
-    DepthTest = 1,
-    Addressing = 2,
-    ColourOperation = 3,
-    AlphaOperand1 = 5,
-    AlphaOperand2 = 6,
-    MagFilter = 22,
-    MinFilter = 23,
-    MipFilter = 24
-};
+// 1 (the default): projected quad corners are rounded to whole pixels, so
+// quads whose corners land on pixel edges draw exactly like DrawSection and
+// tiles meet without seams; 0 keeps sub-pixel positions.
+inline constexpr int CornerSnap = 0;
+// 0 off (the default), 1 on. The application turns it off at each frame
+// start; 2-D drawing then happens in call order.
+inline constexpr int DepthTest = 1;
+// Texture coordinates outside 0..1 of rasterised quads: TextureAddressing.
+inline constexpr int TextureAddressing = 2;
+// How texels and the drawing colour combine: ColourOperation.
+inline constexpr int ColourOperation = 3;
+// The two alpha operands used while ColourOperation is AlphaFromArguments:
+// AlphaArgument.
+inline constexpr int AlphaArgument1 = 5;
+inline constexpr int AlphaArgument2 = 6;
+// Magnification, minification and mip filter: TextureFilter.
+inline constexpr int MagFilter = 22;
+inline constexpr int MinFilter = 23;
+inline constexpr int MipFilter = 24;
+} // namespace RenderState
 
-enum Value : int
+namespace TextureAddressing
 {
-    AddressClamp = 0,
-    AddressWrap = 1,
-    TexelAlpha = 4,
-    ColourAlpha = 5,
-    FilterNearest = 25,
-    FilterLinear = 26
-};
+inline constexpr int Clamp = 0; // stops at the texture's edge (the default)
+inline constexpr int Wrap = 1;  // repeats the texture
+} // namespace TextureAddressing
 
-enum BlendMode : int
+namespace ColourOperation
 {
-    BlendOpaque = 1,
-    BlendOpaqueTested = 2,
-    BlendAlpha = 3,
-    BlendColourAlpha = 4,
-    BlendTinted = 6,
-    BlendAdditive = 8
-};
+inline constexpr int AlphaFromArguments = 0; // alpha from AlphaArgument1 and 2
+inline constexpr int Modulate = 1;           // texel times colour (the default)
+} // namespace ColourOperation
 
-// The mode a SetBlendMode value draws with: unknown values act as alpha.
-constexpr int EffectiveBlendMode(int mode)
+namespace AlphaArgument
 {
-    switch (mode)
-    {
-    case BlendOpaque:
-    case BlendOpaqueTested:
-    case BlendAlpha:
-    case BlendColourAlpha:
-    case BlendTinted:
-    case BlendAdditive:
-        return mode;
-    default:
-        return BlendAlpha;
-    }
-}
+inline constexpr int TexelAlpha = 4;  // the texel's alpha (AlphaArgument1's default)
+inline constexpr int ColourAlpha = 5; // the colour's alpha (AlphaArgument2's default)
+} // namespace AlphaArgument
 
+namespace TextureFilter
+{
+inline constexpr int Nearest = 25; // the nearest texel (the default)
+inline constexpr int Linear = 26;  // mixed from the neighbouring texels
+} // namespace TextureFilter
+
+// XRenderer::SetBlendMode. "Alpha" is texel alpha times colour alpha; any
+// other number acts as Alpha.
+namespace BlendMode
+{
+// The source replaces the picture; all alpha is ignored.
+inline constexpr int Opaque = 1;
+// The source replaces the picture where its alpha is at least 128 and leaves
+// it alone elsewhere: hard-edged sprites without the cost of blending.
+inline constexpr int OpaqueTested = 2;
+// Source over picture: s + d x (1 - alpha).
+inline constexpr int Alpha = 3;
+// As Alpha, but only the colour's alpha counts: a whole picture fades evenly.
+inline constexpr int ColourAlpha = 4;
+// As Alpha, with the colour first multiplied by the colour record's tint.
+inline constexpr int Tinted = 6;
+// d + s x alpha per channel, saturating: glows brighten what lies below.
+inline constexpr int Additive = 8;
+} // namespace BlendMode
+
+// XRenderer::SetColorRecord's five words.
+namespace ColourRecord
+{
+inline constexpr int kWords = 5;
+// Word 0: the colour each scene starts with, 0xAARRGGBB (alpha ignored).
+inline constexpr int ClearColour = 0;
+// Word 1: the tint of BlendMode::Tinted, per channel 0x80 leaves the colour
+// as it is (so the default makes Tinted look exactly like Alpha).
+inline constexpr int Tint = 1;
 inline constexpr std::uint32_t kDefaultTint = 0xFF808080u;
+// Words 2 to 4 are kept by the module and mean nothing yet.
+} // namespace ColourRecord
 
-} // namespace Zubo::Gamebase::RenderStates
+} // namespace Zubo::Gamebase

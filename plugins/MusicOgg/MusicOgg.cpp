@@ -44,3 +44,6 @@ extern "C" void* GetInterface()
     static Zubo::Gamebase::Audio::MusicOgg music;
     return static_cast<void*>(static_cast<Zubo::Gamebase::XMusic*>(&music));
 }
+
+// What the module is: checked by the application before it takes the interface.
+extern "C" Zubo::Gamebase::ModuleKind GetModuleKind() { return Zubo::Gamebase::XMusic::kModuleKind; }

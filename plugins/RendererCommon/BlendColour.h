@@ -3,10 +3,29 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "devices/RenderStates.h"
 #include "plugins/RendererCommon/PixelUpload.h"
 
 namespace Zubo::Gamebase::Render
 {
+
+// The blend mode a SetBlendMode value draws with: unknown values act as
+// BlendMode::Alpha.
+constexpr int EffectiveBlendMode(int mode)
+{
+    switch (mode)
+    {
+    case BlendMode::Opaque:
+    case BlendMode::OpaqueTested:
+    case BlendMode::Alpha:
+    case BlendMode::ColourAlpha:
+    case BlendMode::Tinted:
+    case BlendMode::Additive:
+        return mode;
+    default:
+        return BlendMode::Alpha;
+    }
+}
 
 // A colour multiplied by the colour record's tint (blend mode 6): 0x80 per
 // colour channel leaves it unchanged, more brightens, up to 255; the alphas

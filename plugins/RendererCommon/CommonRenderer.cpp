@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <new>
 #include <string>
@@ -9,10 +10,9 @@
 
 #include "base/Log.h"
 #include "devices/SectionRecord.h"
-#include "image/IAbstractFormat.h"
 #include "image/ImageData.h"
-#include "image/ImageFormatManager.h"
 #include "plugins/RendererCommon/AssetFont.h"
+#include "plugins/RendererCommon/BlendColour.h"
 #include "plugins/RendererCommon/LineRuns.h"
 #include "plugins/RendererCommon/TextLayout.h"
 
@@ -23,7 +23,6 @@ namespace
 {
 
 using Graphic::ImageData;
-namespace RS = RenderStates;
 
 // Projected corners beyond this never take the rectangle path.
 constexpr float kRectLimit = 1 << 30;
@@ -54,21 +53,21 @@ void CommonRenderer::ResetSettings()
 {
     for (auto& stages : states_)
         std::fill(std::begin(stages), std::end(stages), 0);
-    for (int stage = 0; stage < RS::kStages; ++stage)
+    for (int stage = 0; stage < kStages; ++stage)
     {
-        states_[RS::Snap][stage] = 1;
-        states_[RS::DepthTest][stage] = 0;
-        states_[RS::Addressing][stage] = RS::AddressClamp;
-        states_[RS::ColourOperation][stage] = 1;
-        states_[RS::AlphaOperand1][stage] = RS::TexelAlpha;
-        states_[RS::AlphaOperand2][stage] = RS::ColourAlpha;
-        states_[RS::MagFilter][stage] = RS::FilterNearest;
-        states_[RS::MinFilter][stage] = RS::FilterNearest;
-        states_[RS::MipFilter][stage] = RS::FilterNearest;
+        states_[RenderState::CornerSnap][stage] = 1;
+        states_[RenderState::DepthTest][stage] = 0;
+        states_[RenderState::TextureAddressing][stage] = TextureAddressing::Clamp;
+        states_[RenderState::ColourOperation][stage] = ColourOperation::Modulate;
+        states_[RenderState::AlphaArgument1][stage] = AlphaArgument::TexelAlpha;
+        states_[RenderState::AlphaArgument2][stage] = AlphaArgument::ColourAlpha;
+        states_[RenderState::MagFilter][stage] = TextureFilter::Nearest;
+        states_[RenderState::MinFilter][stage] = TextureFilter::Nearest;
+        states_[RenderState::MipFilter][stage] = TextureFilter::Nearest;
     }
     std::fill(std::begin(colourRecord_), std::end(colourRecord_), 0u);
-    colourRecord_[1] = RS::kDefaultTint;
-    blendMode_ = RS::BlendAlpha;
+    colourRecord_[ColourRecord::Tint] = ColourRecord::kDefaultTint;
+    blendMode_ = BlendMode::Alpha;
     projector_ = CornerProjector();
     current_ = nullptr;
 }
@@ -121,7 +120,7 @@ bool CommonRenderer::BeginScene()
         return false;
     clip_ = Box{0, 0, width_, height_};
     ClipChanged();
-    FillPicture(colourRecord_[0]);
+    FillPicture(colourRecord_[ColourRecord::ClearColour]);
     return true;
 }
 
@@ -131,14 +130,14 @@ void CommonRenderer::SetTransform(int kind, const float* matrix) { projector_.Se
 
 void CommonRenderer::SetState(int state, int value, int stage)
 {
-    if (state < 0 || state >= RS::kStates || stage < 0 || stage >= RS::kStages)
+    if (state < 0 || state >= kStates || stage < 0 || stage >= kStages)
         return;
     states_[state][stage] = value;
 }
 
 int CommonRenderer::GetState(int state, int stage) const
 {
-    if (state < 0 || state >= RS::kStates || stage < 0 || stage >= RS::kStages)
+    if (state < 0 || state >= kStates || stage < 0 || stage >= kStages)
         return 0;
     return states_[state][stage];
 }
@@ -173,7 +172,7 @@ void CommonRenderer::SetColorRecord(const std::uint32_t (&words)[5])
     std::copy(std::begin(words), std::end(words), colourRecord_);
 }
 
-void CommonRenderer::SetBlendMode(int mode) { blendMode_ = RS::EffectiveBlendMode(mode); }
+void CommonRenderer::SetBlendMode(int mode) { blendMode_ = EffectiveBlendMode(mode); }
 
 void CommonRenderer::GetPixelOffset(float& x, float& y) const { x = y = 0.0f; }
 
@@ -315,7 +314,7 @@ void CommonRenderer::DrawProjected(const XVector3 (&corners)[4], RenderTexture& 
     bool whole = true;
     for (ScreenCorner& c : p)
     {
-        if (State(RS::Snap) == 1)
+        if (State(RenderState::CornerSnap) == 1)
         {
             c.x = std::nearbyint(c.x);
             c.y = std::nearbyint(c.y);
@@ -345,7 +344,7 @@ void CommonRenderer::DrawProjected(const XVector3 (&corners)[4], RenderTexture& 
             return;
         v[i] = RasterVertex{p[i].x, p[i].y, p[i].q, uv[2 * i], uv[2 * i + 1], colour};
     }
-    Quad(v, &texture, State(RS::Addressing) == RS::AddressWrap, coverage);
+    Quad(v, &texture, State(RenderState::TextureAddressing) == TextureAddressing::Wrap, coverage);
 }
 
 void CommonRenderer::DrawSection3D(const XVector3 (&corners)[4], const Torvex::Asset::SectionRecord& section,
@@ -385,7 +384,7 @@ void CommonRenderer::DrawQuad(const float (&corners)[8], const float (&texCoords
         if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y) || !std::isfinite(v[i].u) || !std::isfinite(v[i].v))
             return;
     }
-    Quad(v, current_, current_ && State(RS::Addressing) == RS::AddressWrap, false);
+    Quad(v, current_, current_ && State(RenderState::TextureAddressing) == TextureAddressing::Wrap, false);
 }
 
 void CommonRenderer::FillRect(int x, int y, int width, int height, ArgbColour topLeft, ArgbColour topRight,
@@ -497,54 +496,34 @@ void CommonRenderer::DrawText3D(XFont* font, const XVector3& position, const cha
     });
 }
 
-// ---------------------------------------------------------------- screenshots
+// ---------------------------------------------------------------- reading back
 
-bool CommonRenderer::SaveScreenshot(const char* fileName)
+bool CommonRenderer::ReadPixels(ImageData& picture)
 {
-    if (!fileName || !*fileName || !ready_ || width_ <= 0 || height_ <= 0)
+    if (!ready_ || width_ <= 0 || height_ <= 0 || !picture.CreateData(width_, height_, Graphic::PF_X8R8G8B8))
     {
-        LogError("%s::SaveScreenshot no picture or no file name", name_);
+        LogError("%s::ReadPixels no picture", name_);
         return false;
     }
-    Graphic::IAbstractFormat* tga = Graphic::GetImageFormatManager().FindFormat("TGA Image");
-    ImageData image;
-    std::vector<std::uint32_t> picture;
+    // 0x00RRGGBB words lie in memory as the bytes B, G, R, X of format 6.
+    std::vector<std::uint32_t> words;
     try
     {
-        picture.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+        words.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
     }
     catch (const std::bad_alloc&)
     {
-        picture.clear();
-    }
-    if (!tga || picture.empty() || !image.CreateData(width_, height_, Graphic::PF_R8G8B8))
-    {
-        LogError("%s::SaveScreenshot cannot make a TGA picture", name_);
+        LogError("%s::ReadPixels no memory for %dx%d", name_, width_, height_);
         return false;
     }
-    if (!ReadPicture(picture.data()))
+    if (!ReadPicture(words.data()))
     {
-        LogError("%s::SaveScreenshot cannot read the picture back", name_);
+        LogError("%s::ReadPixels cannot read the picture back", name_);
         return false;
     }
-    // 24 bits: the picture's alpha bytes mean nothing.
     for (int y = 0; y < height_; ++y)
-    {
-        const std::uint32_t* in = picture.data() + static_cast<std::size_t>(y) * width_;
-        std::uint8_t* out = image.Data() + static_cast<std::ptrdiff_t>(y) * image.Pitch();
-        for (int x = 0; x < width_; ++x)
-        {
-            out[3 * x] = static_cast<std::uint8_t>(in[x]);
-            out[3 * x + 1] = static_cast<std::uint8_t>(in[x] >> 8);
-            out[3 * x + 2] = static_cast<std::uint8_t>(in[x] >> 16);
-        }
-    }
-    if (!tga->Save(fileName, &image))
-    {
-        LogError("%s::SaveScreenshot %s not written", name_, fileName);
-        return false;
-    }
-    LogMessage("%s: screenshot %s", name_, fileName);
+        std::memcpy(picture.RowAddress(y), words.data() + static_cast<std::size_t>(y) * width_,
+                    static_cast<std::size_t>(width_) * 4);
     return true;
 }
 

@@ -69,6 +69,9 @@ namespace Zubo::Gamebase::Render
 class CommonRenderer : public Zubo::Service::ServiceImpl<XRenderer>
 {
 public:
+    // SetState keeps values for states 0..kStates-1 of stages 0..kStages-1.
+    static constexpr int kStates = 32;
+    static constexpr int kStages = 4;
     // The picture drawn when Initialize asks for an unusable size.
     static constexpr int kDefaultWidth = 800;
     static constexpr int kDefaultHeight = 600;
@@ -111,7 +114,7 @@ public:
     void DrawSection(int x, int y, const Torvex::Asset::SectionRecord& section, ArgbColour colour = kOpaqueWhite,
                      int width = -1, int height = -1, int reserved1 = -1, int reserved2 = 0) override;
     void SetBlendMode(int mode) override;
-    bool SaveScreenshot(const char* fileName) override;
+    bool ReadPixels(Zubo::Graphic::ImageData& picture) override;
     void GetPixelOffset(float& x, float& y) const override;
 
     // Beyond the interface: a state's value, 0 for one outside the table.
@@ -142,7 +145,7 @@ protected:
     // The blend mode drawing uses (unknown SetBlendMode values act as 3).
     int BlendMode() const { return blendMode_; }
     // The colour record's tint for blend mode 6.
-    std::uint32_t Tint() const { return colourRecord_[1]; }
+    std::uint32_t Tint() const { return colourRecord_[ColourRecord::Tint]; }
     const Box& ClipBox() const { return clip_; }
     int State(int state) const { return GetState(state, 0); }
 
@@ -186,9 +189,9 @@ private:
     int width_ = 0;
     int height_ = 0;
     Box clip_;
-    int states_[RenderStates::kStates][RenderStates::kStages] = {};
+    int states_[kStates][kStages] = {};
     std::uint32_t colourRecord_[5] = {};
-    int blendMode_ = RenderStates::BlendAlpha;
+    int blendMode_ = BlendMode::Alpha;
     CornerProjector projector_;
     DefaultFont font_;
     std::unordered_map<const XTexture*, std::unique_ptr<RenderTexture>> textures_;

@@ -19,7 +19,6 @@ namespace Zubo::Gamebase::Render::GL
 namespace
 {
 
-namespace RS = RenderStates;
 
 // A draw call's colour and the kind of source it makes in the shader.
 struct Shading
@@ -32,27 +31,27 @@ struct Shading
 Shading ShadingFor(int mode, std::uint32_t colour, std::uint32_t tint, bool coverage)
 {
     Shading s;
-    if (mode == RS::BlendTinted)
+    if (mode == BlendMode::Tinted)
         colour = ApplyTint(colour, tint);
     s.colour = colour;
     const std::uint32_t alpha = colour >> 24;
     switch (mode)
     {
-    case RS::BlendOpaque:
+    case BlendMode::Opaque:
         // Text is a mask even here: glyph pixels solid, the cell around them
         // left alone.
         s.kind = coverage ? KindTested : KindReplace;
         s.colour = colour | 0xFF000000u;
         break;
-    case RS::BlendOpaqueTested:
+    case BlendMode::OpaqueTested:
         s.kind = KindTested;
         s.skip = alpha < 128;
         break;
-    case RS::BlendColourAlpha:
+    case BlendMode::ColourAlpha:
         s.kind = coverage ? KindOver : KindColourAlpha;
         s.skip = alpha == 0;
         break;
-    case RS::BlendAdditive:
+    case BlendMode::Additive:
         s.kind = KindAdd;
         s.skip = alpha == 0;
         break;
@@ -266,9 +265,9 @@ std::unique_ptr<RenderTexture> RendererGL::NewTexture(int width, int height, int
     return GlTexture::Make(width, height, pixelFormat, maxTextureSize_, batch_);
 }
 
-bool RendererGL::LinearMag() const { return State(RS::MagFilter) == RS::FilterLinear; }
+bool RendererGL::LinearMag() const { return State(RenderState::MagFilter) == TextureFilter::Linear; }
 
-bool RendererGL::LinearMin() const { return State(RS::MinFilter) == RS::FilterLinear; }
+bool RendererGL::LinearMin() const { return State(RenderState::MinFilter) == TextureFilter::Linear; }
 
 void RendererGL::FillPicture(std::uint32_t rgb)
 {
@@ -383,3 +382,6 @@ Zubo::Gamebase::Render::GL::RendererGL& Module()
 extern "C" void* GetInterface() { return static_cast<void*>(static_cast<Zubo::Gamebase::XRenderer*>(&Module())); }
 
 extern "C" int RendererGLDrawCalls() { return Module().LastFrameDrawCalls(); }
+
+// What the module is: checked by the application before it takes the interface.
+extern "C" Zubo::Gamebase::ModuleKind GetModuleKind() { return Zubo::Gamebase::XRenderer::kModuleKind; }

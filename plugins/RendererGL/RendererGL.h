@@ -19,7 +19,7 @@
 // 22/23 ask for it.
 //
 // Presenting waits for the display's vertical blank unless the setting
-// "Video.VSync" is 0 (DisplayWindow.h); PresentsVsync() says whether the
+// "Video.VSync" is 0 (DisplayWindow.h); PresentsWithVsync says whether the
 // driver agreed. The module also exports
 //     extern "C" int RendererGLDrawCalls();
 // the draw calls of the last frame drawn (benchmarks print it).
@@ -50,8 +50,9 @@ public:
     bool IsFullscreen() const override { return fullscreen_; }
     int GetPixelFormat() const override;
 
-    // Beyond the interface.
-    bool PresentsVsync() const { return vsync_; }
+    bool PresentsWithVsync() const override { return vsync_; }
+
+    // Beyond the interface: the draw calls of the last frame drawn.
     int LastFrameDrawCalls() const { return lastFrameDrawCalls_; }
 
 private:

@@ -18,7 +18,6 @@ namespace Zubo::Gamebase::Render::SDL
 namespace
 {
 
-namespace RS = RenderStates;
 
 Uint8 Byte(float value)
 {
@@ -254,7 +253,7 @@ void RendererSDL::Flush()
 
 SDL_ScaleMode RendererSDL::ScaleMode() const
 {
-    return State(RS::MagFilter) == RS::FilterLinear || State(RS::MinFilter) == RS::FilterLinear
+    return State(RenderState::MagFilter) == TextureFilter::Linear || State(RenderState::MinFilter) == TextureFilter::Linear
                ? SDL_ScaleModeLinear
                : SDL_ScaleModeNearest;
 }
@@ -264,14 +263,14 @@ SDL_ScaleMode RendererSDL::ScaleMode() const
 RendererSDL::Shading RendererSDL::ShadingFor(std::uint32_t colour, bool textured, bool coverage) const
 {
     const int mode = BlendMode();
-    if (mode == RS::BlendTinted)
+    if (mode == BlendMode::Tinted)
         colour = ApplyTint(colour, Tint());
     const std::uint32_t alpha = colour >> 24;
     Shading s;
     s.colour = colour;
     switch (mode)
     {
-    case RS::BlendOpaque:
+    case BlendMode::Opaque:
         s.colour = colour | 0xFF000000u;
         if (coverage)
         {
@@ -284,17 +283,17 @@ RendererSDL::Shading RendererSDL::ShadingFor(std::uint32_t colour, bool textured
             s.blend = SDL_BLENDMODE_NONE;
         }
         break;
-    case RS::BlendOpaqueTested:
+    case BlendMode::OpaqueTested:
         s.skip = alpha < 128;
         s.colour = colour | 0xFF000000u;
         s.variant = SdlTexture::Tested;
         s.blend = textured ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
         break;
-    case RS::BlendColourAlpha:
+    case BlendMode::ColourAlpha:
         s.skip = alpha == 0;
         s.variant = coverage ? SdlTexture::Plain : SdlTexture::Solid;
         break;
-    case RS::BlendAdditive:
+    case BlendMode::Additive:
         s.skip = alpha == 0;
         s.blend = additive_;
         break;
@@ -431,3 +430,6 @@ extern "C" void* GetInterface()
     static Zubo::Gamebase::Render::SDL::RendererSDL renderer;
     return static_cast<void*>(static_cast<Zubo::Gamebase::XRenderer*>(&renderer));
 }
+
+// What the module is: checked by the application before it takes the interface.
+extern "C" Zubo::Gamebase::ModuleKind GetModuleKind() { return Zubo::Gamebase::XRenderer::kModuleKind; }

@@ -57,8 +57,7 @@ public:
     bool IsFullscreen() const override { return fullscreen_; }
     int GetPixelFormat() const override;
 
-    // Beyond the interface.
-    bool PresentsVsync() const { return vsync_; }
+    bool PresentsWithVsync() const override { return vsync_; }
 
 private:
     // What a draw puts into the batch: which copy of the texture, how it

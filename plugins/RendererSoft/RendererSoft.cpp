@@ -211,3 +211,6 @@ extern "C" void* GetInterface()
     static Zubo::Gamebase::Render::Soft::RendererSoft renderer;
     return static_cast<void*>(static_cast<Zubo::Gamebase::XRenderer*>(&renderer));
 }
+
+// What the module is: checked by the application before it takes the interface.
+extern "C" Zubo::Gamebase::ModuleKind GetModuleKind() { return Zubo::Gamebase::XRenderer::kModuleKind; }

@@ -12,9 +12,12 @@
 // format is 6 (32 bits, X8R8G8B8) whatever depth was asked for.
 //
 // Drawing, states, blend modes and the colour record work as in every
-// renderer module (CommonRenderer.h, devices/RenderStates.h); the pixel
-// work is SoftRaster's, whose integer arithmetic makes its pictures the
-// reference the other renderers are compared with.
+// renderer module (CommonRenderer.h, devices/RenderStates.h), with the
+// limits of a picture in memory: the depth test is kept but the picture has
+// no depth buffer and draws in call order, and every filter takes the
+// nearest texel (mip levels do not exist). The pixel work is SoftRaster's,
+// whose integer arithmetic makes its pictures the reference the other
+// renderers are compared with.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -43,6 +46,8 @@ public:
     bool SetDisplayMode(const XDisplayMode& mode) override;
     bool IsFullscreen() const override;
     int GetPixelFormat() const override;
+    // Presents without waiting for the display: the application paces it.
+    bool PresentsWithVsync() const override { return false; }
 
     // Beyond the interface. The picture pixel under a window position (mouse
     // coordinates); false on the letterbox bars or without a window, where

@@ -2,9 +2,9 @@
 
 #include <SDL.h>
 
+#include "base/Log.h"
 #include "plugins/RendererCommon/DisplayWindow.h"
 #include "plugins/RendererCommon/PictureViewport.h"
-#include "base/Log.h"
 
 namespace Zubo::Gamebase::Render::Soft
 {

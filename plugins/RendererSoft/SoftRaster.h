@@ -8,7 +8,11 @@
 // are straight 0xAARRGGBB words; a texel is multiplied by the colour channel
 // by channel (-1, opaque white, leaves it as it is).
 //
-// Blend modes, the tint and text coverage: devices/RenderStates.h.
+// Blend modes: devices/RenderStates.h (BlendMode); any other number acts as
+// BlendMode::Alpha.
+// Text is a coverage mask: where a glyph has no pixel nothing is drawn, so
+// in the opaque modes glyph pixels are drawn solid and the cell around them
+// stays as it was.
 #include <cstdint>
 #include <vector>
 
@@ -17,13 +21,6 @@
 
 namespace Zubo::Gamebase::Render::Soft
 {
-
-inline constexpr int kBlendOpaque = RenderStates::BlendOpaque;
-inline constexpr int kBlendOpaqueTested = RenderStates::BlendOpaqueTested;
-inline constexpr int kBlendAlpha = RenderStates::BlendAlpha;
-inline constexpr int kBlendColourAlpha = RenderStates::BlendColourAlpha;
-inline constexpr int kBlendTinted = RenderStates::BlendTinted;
-inline constexpr int kBlendAdditive = RenderStates::BlendAdditive;
 
 // A 32-bit picture of 0xAARRGGBB words, rows pitch words apart.
 struct Surface
@@ -82,8 +79,8 @@ private:
 
     Surface surface_;
     Box clip_;
-    int mode_ = kBlendAlpha;
-    std::uint32_t tint_ = RenderStates::kDefaultTint;
+    int mode_ = BlendMode::Alpha;
+    std::uint32_t tint_ = ColourRecord::kDefaultTint;
     std::vector<int> columns_; // scratch: source column of each destination column
 };
 

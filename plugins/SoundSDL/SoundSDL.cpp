@@ -117,3 +117,6 @@ extern "C" void* GetInterface()
     static Zubo::Gamebase::Audio::SoundSDL sound;
     return static_cast<void*>(static_cast<Zubo::Gamebase::XSound*>(&sound));
 }
+
+// What the module is: checked by the application before it takes the interface.
+extern "C" Zubo::Gamebase::ModuleKind GetModuleKind() { return Zubo::Gamebase::XSound::kModuleKind; }

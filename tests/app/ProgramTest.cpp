@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,13 +19,13 @@
 namespace
 {
 
-// Runs the corvanta program beside the tests headless (on videoDriver),
-// with its settings in configHome and, when log is given, every log line
-// written there; answers its exit status, or -1 when it did not end in time.
-int RunProgram(const std::vector<std::string>& arguments, const std::filesystem::path& configHome,
-               const char* videoDriver = "dummy", const std::filesystem::path* log = nullptr)
+// Starts program headless (on SDL's videoDriver), with its settings in
+// configHome and its stderr in errorFile (when given; with logging, every log
+// line goes there too); answers the child's process id, or -1.
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& configHome, const std::filesystem::path& errorFile = {},
+                   const char* videoDriver = "dummy", bool logging = false)
 {
-    const std::string program = Platform::ProgramFolder() + "corvanta";
     std::vector<std::string> args{program};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -37,6 +37,7 @@ int RunProgram(const std::vector<std::string>& arguments, const std::filesystem:
     if (child == 0)
     {
         ::setenv("SDL_VIDEODRIVER", videoDriver, 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1); // no writing to the user's cache folder
         if (std::string(videoDriver) == "offscreen")
         {
@@ -45,19 +46,21 @@ int RunProgram(const std::vector<std::string>& arguments, const std::filesystem:
             const char* asan = std::getenv("ASAN_OPTIONS");
             ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
         }
-        if (log)
-        {
-            const int fd = ::open(log->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (fd >= 0)
-                ::dup2(fd, 2);
+        if (logging)
             ::setenv("CORVANTA_LOG_STDERR", "1", 1);
-        }
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
         ::unsetenv("XDG_RUNTIME_DIR"); // no debug viewer, no remote socket
+        if (!errorFile.empty())
+            std::freopen(errorFile.c_str(), "w", stderr);
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
+    return child;
+}
+
+// The child's exit status, or -1 when it did not end in time (it is killed).
+int WaitForProgram(pid_t child)
+{
     if (child < 0)
         return -1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -75,13 +78,43 @@ int RunProgram(const std::vector<std::string>& arguments, const std::filesystem:
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+const std::string& Program()
+{
+    static const std::string program = Platform::ProgramFolder() + "corvanta";
+    return program;
+}
+
+// Runs the corvanta program beside the tests headless, with its settings in
+// configHome; answers its exit status, or -1 when it did not end in time.
+int RunProgram(const std::vector<std::string>& arguments, const std::filesystem::path& configHome)
+{
+    return WaitForProgram(StartProgram(Program(), arguments, configHome));
+}
+
+// Whether process pid has a handler for signal number (its "SigCgt" mask).
+bool CatchesSignal(pid_t pid, int number)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (number - 1)) & 1;
+    return false;
+}
+
+std::filesystem::path FreshFolder(const std::string& name)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
 TEST(Program, RunsHeadlessForSomeFramesSavesItsSettingsAndExits0)
 {
-    if (::access((Platform::ProgramFolder() + "corvanta").c_str(), X_OK) != 0)
-        GTEST_SKIP() << "the corvanta program is not built";
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / ("corvanta-home-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home);
+    ASSERT_EQ(::access(Program().c_str(), X_OK), 0) << "the corvanta program is not built";
+    const std::filesystem::path home = FreshFolder("corvanta-home");
 
     EXPECT_EQ(RunProgram({"--frames", "30", "-w"}, home), 0);
     const std::filesystem::path settings = home / "Zubo Games" / "Corvanta" / "torvex.cfg";
@@ -95,25 +128,52 @@ TEST(Program, RunsHeadlessForSomeFramesSavesItsSettingsAndExits0)
     std::filesystem::remove_all(home);
 }
 
+// Closing the terminal ends the program as SIGTERM does: it shuts down in
+// order and saves its settings.
+TEST(Program, HangUpSavesTheSettingsAndExits0)
+{
+    const std::filesystem::path home = FreshFolder("corvanta-hangup");
+    const pid_t child = StartProgram(Program(), {"-w"}, home);
+    ASSERT_GT(child, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!CatchesSignal(child, SIGHUP) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::kill(child, SIGHUP);
+    EXPECT_EQ(WaitForProgram(child), 0);
+    EXPECT_TRUE(std::filesystem::exists(home / "Zubo Games" / "Corvanta" / "torvex.cfg"));
+    std::filesystem::remove_all(home);
+}
+
+// A program folder without any renderer module: the start-up fails with the
+// message and exit status 1 instead of running on without drawing.
+TEST(Program, WithoutRendererModulesStartUpFailsWith1)
+{
+    const std::filesystem::path folder = FreshFolder("corvanta-bare");
+    for (const char* file : {"corvanta", "libtorvex.so", "InputSDL.so", "libRendererCommon.so"})
+        std::filesystem::copy_file(Platform::ProgramFolder() + file, folder / file);
+    const std::filesystem::path errors = folder / "stderr.txt";
+    EXPECT_EQ(WaitForProgram(StartProgram((folder / "corvanta").string(), {"--frames", "5"}, folder, errors)), 1);
+    std::ifstream in(errors);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("An error occurred. Please rerun the setup."), std::string::npos) << text;
+    std::filesystem::remove_all(folder);
+}
+
 // The renderer chain as a player meets it: without OpenGL ("dummy" video)
 // the program moves on from the OpenGL renderer to the SDL one; with it
 // ("offscreen": Mesa's software OpenGL) it stays on the first. Either way
 // the log says which renderer draws, and the sound and music modules start.
 TEST(Program, RendererChainEndsOnAWorkingRendererAndSaysWhich)
 {
-    if (::access((Platform::ProgramFolder() + "corvanta").c_str(), X_OK) != 0)
-        GTEST_SKIP() << "the corvanta program is not built";
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / ("corvanta-chain-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home);
+    const std::filesystem::path home = FreshFolder("corvanta-chain");
     const std::filesystem::path log = home / "log.txt";
-    const auto logText = [&] {
+    const auto run = [&](const char* videoDriver) {
+        EXPECT_EQ(WaitForProgram(StartProgram(Program(), {"--frames", "3", "-w"}, home, log, videoDriver, true)), 0);
         std::ifstream in(log);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
 
-    ASSERT_EQ(RunProgram({"--frames", "3", "-w"}, home, "dummy", &log), 0);
-    std::string text = logText();
+    std::string text = run("dummy");
     EXPECT_NE(text.find("RendererGL: no OpenGL 3.3 context"), std::string::npos) << text;
     EXPECT_NE(text.find("RenderClass Initialize failed"), std::string::npos) << text;
     EXPECT_NE(text.find("RendererSDL: the software renderer"), std::string::npos) << text;
@@ -121,8 +181,7 @@ TEST(Program, RendererChainEndsOnAWorkingRendererAndSaysWhich)
     EXPECT_NE(text.find("MusicOgg: music ready"), std::string::npos) << text;
 
     std::filesystem::remove_all(home / "Zubo Games"); // the first run saved the SDL renderer as its choice
-    ASSERT_EQ(RunProgram({"--frames", "3", "-w"}, home, "offscreen", &log), 0);
-    text = logText();
+    text = run("offscreen");
     const char* ci = std::getenv("CI");
     if (text.find("RendererGL: OpenGL") == std::string::npos && !(ci && std::string(ci) == "true"))
         GTEST_SKIP() << "no OpenGL 3.3 through the offscreen video driver here:\n" << text;

@@ -22,6 +22,7 @@
 
 #include "assets/XAssetLoader.h"
 #include "devices/IAssetLoader.h"
+#include "devices/ModuleSlot.h"
 #include "devices/XAsset.h"
 #include "devices/XMusic.h"
 #include "devices/XSound.h"
@@ -50,10 +51,12 @@ bool OnCi()
 
 template <class T> T* LoadModule(const char* name)
 {
-    Platform::IModuleLoader& loader = Platform::SharedObjectLoader();
-    void* module = loader.Load(name);
-    const Platform::GetInterfaceFunction entry = module ? loader.FindGetInterface(module) : nullptr;
-    return entry ? T::FromModule(entry()) : nullptr;
+    void* module = nullptr;
+    void* exported = nullptr;
+    if (LoadModuleOfKind(Platform::SharedObjectLoader(), name, T::kModuleKind, module, exported) !=
+        eModuleLoad::Loaded)
+        return nullptr;
+    return T::FromModule(exported);
 }
 
 // A mono 16-bit WAV of a sine tone.

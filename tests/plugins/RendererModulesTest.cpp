@@ -13,6 +13,7 @@
 
 #include <dlfcn.h>
 
+#include "app/Screenshots.h"
 #include "assets/XAssetLoader.h"
 #include "devices/IAssetLoader.h"
 #include "devices/SectionRecord.h"
@@ -133,7 +134,7 @@ protected:
     Picture Shot()
     {
         const std::string path = folder_.File("shot" + std::to_string(++shots_) + ".tga");
-        EXPECT_TRUE(R().SaveScreenshot(path.c_str()));
+        EXPECT_TRUE(SaveScreenshot(R(), path));
         return LoadPicture(path);
     }
 
@@ -291,7 +292,8 @@ TEST(RendererGLStart, FailsCleanlyWhereNoContextCanBeMade)
         EXPECT_EQ(gl->CreateTexture(8, 8, Zubo::Graphic::PF_A8R8G8B8), nullptr);
         EXPECT_FALSE(gl->BeginScene());
         gl->Present(nullptr, nullptr);
-        EXPECT_FALSE(gl->SaveScreenshot("never.tga"));
+        Zubo::Graphic::ImageData none;
+        EXPECT_FALSE(gl->ReadPixels(none));
         gl->Release();
     }
     XRenderer* sdl = LoadRenderer("RendererSDL.so");
@@ -365,7 +367,7 @@ TEST(RendererSwitch, RenderersTakeTurnsOnOneWindow)
         r->EndScene();
         r->Present(nullptr, nullptr);
         const std::string shot = folder.File("turn" + std::to_string(turn) + ".tga");
-        ASSERT_TRUE(r->SaveScreenshot(shot.c_str()));
+        ASSERT_TRUE(SaveScreenshot(*r, shot));
         EXPECT_EQ(LoadPicture(shot).At(31, 15), colour & 0xFFFFFFu);
         r->Release();
     }

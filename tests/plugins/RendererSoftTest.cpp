@@ -17,6 +17,8 @@
 
 #include <unistd.h>
 
+#include "app/Screenshots.h"
+#include "devices/ModuleSlot.h"
 #include "devices/SectionRecord.h"
 #include "devices/XFont.h"
 #include "devices/XRenderer.h"
@@ -28,6 +30,7 @@
 #include "services/IService.h"
 #include "support/LogCapture.h"
 #include "support/RendererTestKit.h"
+#include "support/SoftRendererModule.h"
 
 namespace
 {
@@ -39,11 +42,7 @@ using namespace TestSupport;
 
 constexpr ArgbColour kWhite = 0xFFFFFFFFu;
 
-XRenderer* Module()
-{
-    static XRenderer* const renderer = TestSupport::LoadRenderer("RendererSoft.so");
-    return renderer;
-}
+XRenderer* Module() { return TestSupport::SoftRenderer(); }
 
 class RendererSoftTest : public testing::Test
 {
@@ -72,7 +71,7 @@ protected:
     Picture Shot()
     {
         const std::string path = folder_.File("shot" + std::to_string(++shots_) + ".tga");
-        EXPECT_TRUE(renderer_->SaveScreenshot(path.c_str()));
+        EXPECT_TRUE(SaveScreenshot(*renderer_, path));
         return LoadPicture(path);
     }
 
@@ -90,10 +89,10 @@ TEST_F(RendererSoftTest, GoldenSceneMatchesTheReferenceAndRepeatsByteForByte)
     Start(240, 160);
     DrawScene(R());
     const std::string first = folder_.File("scene1.tga");
-    ASSERT_TRUE(R().SaveScreenshot(first.c_str()));
+    ASSERT_TRUE(SaveScreenshot(R(), first));
     DrawScene(R());
     const std::string second = folder_.File("scene2.tga");
-    ASSERT_TRUE(R().SaveScreenshot(second.c_str()));
+    ASSERT_TRUE(SaveScreenshot(R(), second));
     EXPECT_EQ(FileBytes(first), FileBytes(second));
 
     const std::string reference = SceneReferencePath();
@@ -389,7 +388,8 @@ TEST_F(RendererSoftTest, InitializeNeverFailsAndNothingDrawsWithoutAPicture)
     R().DrawText(R().GetDefaultFont(), 0, 0, "x", kWhite);
     R().Present(nullptr, nullptr);
     TestSupport::LogCapture log;
-    EXPECT_FALSE(R().SaveScreenshot(folder_.File("none.tga").c_str()));
+    ImageData none;
+    EXPECT_FALSE(R().ReadPixels(none));
     // No textures either: Release would not be there to drop them.
     EXPECT_EQ(R().CreateTexture(8, 8, Zubo::Graphic::PF_X8R8G8B8), nullptr);
 }
@@ -402,7 +402,7 @@ TEST_F(RendererSoftTest, ScreenshotIsATgaTheEngineReadsBack)
     R().FillRect(0, 0, kWidth, kHeight, 0xFF102030u);
     R().FillRect(5, 7, 1, 1, 0x80FFEEDDu); // alpha never reaches the file
     const std::string path = folder_.File("shot.tga");
-    ASSERT_TRUE(R().SaveScreenshot(path.c_str()));
+    ASSERT_TRUE(SaveScreenshot(R(), path));
     EXPECT_EQ(Zubo::Graphic::GetImageFormatManager().IdentifyFile(path.c_str()), "TGA Image");
     const Picture p = LoadPicture(path);
     ASSERT_EQ(p.width, kWidth);
@@ -411,8 +411,8 @@ TEST_F(RendererSoftTest, ScreenshotIsATgaTheEngineReadsBack)
     EXPECT_EQ(p.At(5, 7), 0xFFEEDDu);
 
     TestSupport::LogCapture log;
-    EXPECT_FALSE(R().SaveScreenshot(folder_.File("missing/folder/shot.tga").c_str()));
-    EXPECT_FALSE(R().SaveScreenshot(""));
+    EXPECT_FALSE(SaveScreenshot(R(), folder_.File("missing/folder/shot.tga")));
+    EXPECT_FALSE(SaveScreenshot(R(), ""));
 }
 
 // ---------------------------------------------------------------- with a window

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "devices/ModuleSlot.h"
 #include "devices/XFont.h"
 #include "image/IAbstractFormat.h"
 #include "image/ImageData.h"
@@ -28,12 +29,12 @@ using Zubo::Graphic::ImageData;
 
 Zubo::Gamebase::XRenderer* LoadRenderer(const char* moduleName)
 {
-    Platform::IModuleLoader& loader = Platform::SharedObjectLoader();
-    void* module = loader.Load(moduleName);
-    if (!module)
+    void* module = nullptr;
+    void* exported = nullptr;
+    if (Zubo::Gamebase::LoadModuleOfKind(Platform::SharedObjectLoader(), moduleName, XRenderer::kModuleKind, module,
+                                         exported) != Zubo::Gamebase::eModuleLoad::Loaded)
         return nullptr;
-    const Platform::GetInterfaceFunction entry = loader.FindGetInterface(module);
-    return entry ? XRenderer::FromModule(entry()) : nullptr;
+    return XRenderer::FromModule(exported);
 }
 
 ScratchFolder::ScratchFolder()
