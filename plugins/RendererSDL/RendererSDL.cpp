@@ -75,7 +75,9 @@ bool RendererSDL::Initialize(int width, int height, int, void* window, bool full
     SDL_GetRendererInfo(renderer_, &info);
     maxTextureWidth_ = info.max_texture_width;
     maxTextureHeight_ = info.max_texture_height;
-    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // SDL's software back end says it has vsync, but copying its picture to
+    // the window never waits for the display: the application paces it.
+    vsync_ = vsync != 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
     if ((maxTextureWidth_ > 0 && width > maxTextureWidth_) || (maxTextureHeight_ > 0 && height > maxTextureHeight_) ||
         !MakePicture(width, height))
     {

@@ -23,6 +23,7 @@
 #include "image/ImageFormatManager.h"
 #include "platform/module.h"
 #include "platform/window.h"
+#include "services/LocalRegistry.h"
 #include "services/Service.h"
 #include "services/IService.h"
 #include "support/LoadedLibraries.h"
@@ -220,6 +221,18 @@ TEST_P(RendererModuleTest, TexturesUpToTheLimitWorkAndLargerOnesFailWithOneLogLi
         EXPECT_EQ(log.Lines().size(), c.made ? 0u : 1u);
         R().ReleaseTexture(texture);
     }
+}
+
+TEST_P(RendererModuleTest, VsyncIsOnUnlessTheSettingTurnsItOff)
+{
+    Zubo::LocalRegistry settings;
+    Zubo::IEnvironment* env = Zubo::GetEnvironment();
+    env->SetService("GlobalRegistry", &settings);
+    settings.SetValue("Video.VSync", "0");
+    Restart(64, 48);
+    EXPECT_FALSE(R().PresentsWithVsync());
+    R().Present(nullptr, nullptr);
+    env->RemoveService("GlobalRegistry");
 }
 
 class Gui final : public Zubo::Service::Service
