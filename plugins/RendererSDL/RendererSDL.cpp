@@ -89,20 +89,16 @@ bool RendererSDL::Initialize(int width, int height, int, void* window, bool full
         return false;
     }
     // Additive drawing: the source times its alpha added to the picture,
-    // whose alpha stays. Back ends without custom blend modes (SDL's
-    // software one) take SDL's own additive mode, which computes the same.
-    const SDL_BlendMode custom =
-        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
-                                   SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
-    additive_ = SDL_SetTextureBlendMode(picture_, custom) == 0 && SDL_SetRenderDrawBlendMode(renderer_, custom) == 0
-                    ? custom
-                    : SDL_BLENDMODE_ADD;
+    // whose alpha stays. SDL knows this composition as its own additive
+    // mode, which every back end takes.
+    additive_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
+                                           SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
     SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_NONE);
     StartPicture(width, height);
     if (fullscreen)
         fullscreen_ = SetWindowFullscreen(window_, true, Name());
-    LogMessage("RendererSDL: the %s renderer, %dx%d picture, vsync %s, %s additive blending", info.name, width,
-               height, vsync_ ? "on" : "off", additive_ == custom ? "custom" : "SDL's");
+    LogMessage("RendererSDL: the %s renderer, %dx%d picture, vsync %s", info.name, width, height,
+               vsync_ ? "on" : "off");
     BuildAssets(environment);
     return true;
 }

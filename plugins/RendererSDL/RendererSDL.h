@@ -19,9 +19,8 @@
 // (GradientBands.h), other quads cut into pieces SDL can draw
 // (QuadPieces.h). The blend modes of devices/RenderStates.h map onto SDL's
 // straight-alpha blending with textures made for the modes that need them
-// (SdlTexture.h); additive drawing uses a custom blend mode (source times
-// its alpha added, the picture's alpha kept) where the back end takes one,
-// else SDL's own additive mode, which computes the same. Known differences
+// (SdlTexture.h); additive drawing uses the blend mode composed for it
+// (source times its alpha added, the picture's alpha kept). Known differences
 // from the software renderer's pictures: a gradient drawn in the opaque,
 // tested mode is tested as a whole, not pixel by pixel, and the tested
 // mode's threshold is the texel's alpha alone (exact for opaque colours).
