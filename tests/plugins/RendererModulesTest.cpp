@@ -302,8 +302,15 @@ TEST(RendererGLStart, FailsCleanlyWhereNoContextCanBeMade)
         TestSupport::LogCapture log;
         EXPECT_FALSE(gl->Initialize(320, 200, 32, handle, false, Zubo::GetEnvironment()));
         EXPECT_EQ(log.Lines().size(), 1u);
+        // Nothing was made, and every operation does nothing.
         EXPECT_EQ(gl->CreateTexture(8, 8, Zubo::Graphic::PF_A8R8G8B8), nullptr);
         EXPECT_FALSE(gl->BeginScene());
+        gl->SetClipRect({0, 0, 10, 10});
+        gl->FillRect(0, 0, 10, 10, 0xFFFFFFFFu, 0xFF000000u);
+        gl->DrawLine({0, 0}, {9, 9}, 0xFFFFFFFFu);
+        gl->DrawText(gl->GetDefaultFont(), 0, 0, "x", 0xFFFFFFFFu);
+        gl->EndScene();
+        EXPECT_FALSE(gl->SetDisplayMode({320, 200, Zubo::Graphic::PF_X8R8G8B8, true}));
         gl->Present(nullptr, nullptr);
         Zubo::Graphic::ImageData none;
         EXPECT_FALSE(gl->ReadPixels(none));
