@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "base/Log.h"
@@ -48,12 +49,22 @@ TEST(Log, MaskedChannelSendsNothing)
 
 // A runtime folder of this test's own: test runs in parallel (and in other
 // checkouts) must not see each other's viewer socket.
+std::string& RuntimeFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
 std::string OwnRuntimeFolder()
 {
-    static const std::string folder = [] {
+    std::string& folder = RuntimeFolder();
+    if (folder.empty())
+    {
         std::string pattern = testing::TempDir() + "log-test-XXXXXX";
-        return mkdtemp(pattern.data()) ? pattern : testing::TempDir();
-    }();
+        folder = mkdtemp(pattern.data()) ? pattern : testing::TempDir();
+        if (folder == pattern)
+            std::atexit([] { std::filesystem::remove_all(RuntimeFolder()); });
+    }
     return folder;
 }
 
