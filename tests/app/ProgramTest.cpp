@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -95,4 +96,36 @@ TEST(Program, WithoutRendererModulesStartUpFailsWith1)
     std::filesystem::remove_all(folder);
 }
 
+// The renderer chain as a player meets it: without OpenGL ("dummy" video)
+// the program moves on from the OpenGL renderer to the SDL one; with it
+// ("offscreen": Mesa's software OpenGL) it stays on the first. Either way
+// the log says which renderer draws, and the sound and music modules start.
+TEST(Program, RendererChainEndsOnAWorkingRendererAndSaysWhich)
+{
+    const std::filesystem::path home = FreshFolder("corvanta-chain");
+    const std::filesystem::path log = home / "log.txt";
+    const auto run = [&](const char* videoDriver) {
+        EXPECT_EQ(WaitForProgram(StartProgram(Program(), {"--frames", "3", "-w"}, home, log, videoDriver, true)), 0);
+        std::ifstream in(log);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+
+    std::string text = run("dummy");
+    EXPECT_NE(text.find("RendererGL: no OpenGL 3.3 context"), std::string::npos) << text;
+    EXPECT_NE(text.find("RenderClass Initialize failed"), std::string::npos) << text;
+    EXPECT_NE(text.find("RendererSDL: the software renderer"), std::string::npos) << text;
+    EXPECT_NE(text.find("SoundSDL: "), std::string::npos) << text;
+    EXPECT_NE(text.find("MusicOgg: music ready"), std::string::npos) << text;
+
+    std::filesystem::remove_all(home / "Zubo Games"); // the first run saved the SDL renderer as its choice
+    text = run("offscreen");
+    const char* ci = std::getenv("CI");
+    if (text.find("RendererGL: OpenGL") == std::string::npos && !(ci && std::string(ci) == "true"))
+        GTEST_SKIP() << "no OpenGL 3.3 through the offscreen video driver here:\n" << text;
+    EXPECT_NE(text.find("RendererGL: OpenGL"), std::string::npos) << text;
+    EXPECT_EQ(text.find("RenderClass Initialize failed"), std::string::npos) << text;
+    std::filesystem::remove_all(home);
+}
+
 } // namespace
+

@@ -21,7 +21,8 @@ std::string CorvantaProgram()
 }
 
 pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments,
-                   const std::filesystem::path& configHome, const std::filesystem::path& errorFile)
+                   const std::filesystem::path& configHome, const std::filesystem::path& errorFile,
+                   const char* videoDriver, bool logging)
 {
     std::vector<std::string> args{program};
     args.insert(args.end(), arguments.begin(), arguments.end());
@@ -33,8 +34,18 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
     const pid_t child = ::fork();
     if (child == 0)
     {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_VIDEODRIVER", videoDriver, 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+        if (std::string(videoDriver) == "offscreen")
+        {
+            // The OpenGL driver unloads itself at exit, leaving what its
+            // globals held to look leaked in sanitizer builds.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+        }
+        if (logging)
+            ::setenv("CORVANTA_LOG_STDERR", "1", 1);
         ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
         ::unsetenv("XDG_RUNTIME_DIR"); // no debug viewer, no remote socket
         if (!errorFile.empty())
