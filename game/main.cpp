@@ -154,8 +154,8 @@ int main(int argc, char** argv)
     {
         // A replay runs unseen and unheard, on the software renderer, and
         // neither reads nor writes the player's settings.
-        ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
 
     // Relative paths (sounds, levels, includes of the asset project) are
