@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/GameState.h"
-#include "app/OutputEvent.h"
+#include "gui/OutputEvent.h"
 #include "base/Delegate.h"
 #include "services/EventHandler.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ICloneAble.h"
+#include "base/ICloneAble.h"
 
 namespace Zubo::Gamebase
 {

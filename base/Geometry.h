@@ -16,6 +16,8 @@ struct Point
     int x = 0;
     int y = 0;
     bool operator==(const Point&) const = default;
+    friend Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
+    friend Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 };
 
 struct Size

@@ -1,0 +1,45 @@
+#include "gui/GUIScreen.h"
+
+#include "devices/XRenderer.h"
+#include "gui/CloneFactory.h"
+#include "gui/GUIComponentDisplayer.h"
+#include "io/XMLElement.h"
+
+namespace GUI
+{
+
+namespace
+{
+
+const bool registered = RegisterGUIClass<GUIScreen>("Screen");
+
+} // namespace
+
+GUIScreen::GUIScreen()
+{
+    SetClassName("Screen");
+    edge_ = EdgeNoBackground;
+}
+
+GUIScreen::GUIScreen(const GUIScreen& other) : GUIComponent(other), image_(other.image_) {}
+
+GUIScreen::~GUIScreen() = default;
+
+std::unique_ptr<Zubo::Gamebase::ICloneAble> GUIScreen::Clone() const
+{
+    return std::make_unique<GUIScreen>(*this);
+}
+
+void GUIScreen::ParseXML(const Zubo::Strings::XMLElement* element, Zubo::IEnvironment* env)
+{
+    if (!element) return;
+    image_ = element->GetAttribute("Image");
+    GUIComponent::ParseXML(element, env);
+}
+
+void GUIScreen::DrawBorder(GUIComponentDisplayer& displayer, int x, int y)
+{
+    GUIComponent::DrawBorder(displayer, x, y);
+}
+
+} // namespace GUI

@@ -1,0 +1,117 @@
+#pragma once
+// Stand-ins for the GUI tests: a renderer that records what it is asked to
+// draw without drawing, a font of fixed-size cells, and a small screen set-up.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "devices/XFont.h"
+#include "devices/XRenderer.h"
+#include "gui/Component.h"
+#include "services/Service.h"
+
+namespace GuiTest
+{
+
+// Every glyph is width pixels wide, lines are height pixels high.
+class CellFont final : public Zubo::Gamebase::XFont
+{
+public:
+    explicit CellFont(int width = 8, int height = 16) : width_(width), height_(height) {}
+    int GetTextWidth(const char* text) const override;
+    int GetTextHeight(const char* = nullptr) const override { return height_; }
+    int GetCharSpacing() const override { return 0; }
+
+private:
+    int width_;
+    int height_;
+};
+
+// Records drawing calls as text ("FillRect 0,0 10x10 ff0000ff") and counts them.
+class RecordingRenderer final : public Zubo::Service::ServiceImpl<Zubo::Gamebase::XRenderer>
+{
+public:
+    RecordingRenderer(int width = 800, int height = 600) : width_(width), height_(height) {}
+
+    std::vector<std::string> calls;
+    bool record = true;
+    long long count = 0;
+    Zubo::Gamebase::XRect clip{0, 0, 800, 600};
+    int blendMode = 0;
+
+    // The calls whose text starts with prefix.
+    std::vector<std::string> Calls(const std::string& prefix) const;
+    void Clear()
+    {
+        calls.clear();
+        count = 0;
+    }
+
+    void ReleaseTexture(Zubo::Gamebase::XTexture*) override {}
+    bool Initialize(int, int, int, void*, bool, Zubo::IEnvironment*) override { return true; }
+    void Release() override {}
+    void Shutdown() override {}
+    void Resize() override {}
+    void SetTransform(int, const float*) override {}
+    bool BeginScene() override { return true; }
+    void EndScene() override {}
+    void Present(const Zubo::Gamebase::XRect*, const Zubo::Gamebase::XRect*) override {}
+    bool SetDisplayMode(const Zubo::Gamebase::XDisplayMode&) override { return true; }
+    bool IsFullscreen() const override { return false; }
+    void SetState(int state, int value, int stage) override;
+    void SetClipRect(const Zubo::Gamebase::XRect& rect) override;
+    void GetClipRect(Zubo::Gamebase::XRect& rect) const override { rect = clip; }
+    int GetWidth() const override { return width_; }
+    int GetHeight() const override { return height_; }
+    int GetPixelFormat() const override { return 0; }
+    void BeginFrameState(int, int) override {}
+    Zubo::Gamebase::XTexture* CreateTexture(int, int, int, int, int) override { return nullptr; }
+    void SetTexture(int, Zubo::Gamebase::XTexture*) override { ++count; }
+    void UpdateTexture(Zubo::Gamebase::XTexture*, const Zubo::Graphic::ImageData&, int, int) override {}
+    void SetColorRecord(const std::uint32_t (&)[5]) override {}
+    Zubo::Gamebase::XFont* GetDefaultFont() override { return nullptr; }
+    void DrawTextScaled(Zubo::Gamebase::XFont*, int x, int y, const char* text, float sx, float sy,
+                        Zubo::Gamebase::ArgbColour colour, int, int, int, int) override;
+    void DrawText(Zubo::Gamebase::XFont*, int x, int y, const char* text, Zubo::Gamebase::ArgbColour colour,
+                  int) override;
+    void DrawText3D(Zubo::Gamebase::XFont*, const Zubo::Gamebase::XVector3&, const char*,
+                    const Zubo::Gamebase::XVector3&, Zubo::Gamebase::ArgbColour) override
+    {
+    }
+    void DrawLine(const Zubo::Gamebase::XPoint& from, const Zubo::Gamebase::XPoint& to,
+                  Zubo::Gamebase::ArgbColour colour, int, int) override;
+    void DrawFrame(const Zubo::Gamebase::XPoint& position, const Zubo::Gamebase::XPoint& size,
+                   Zubo::Gamebase::ArgbColour colour, int) override;
+    void FillRect(int x, int y, int width, int height, Zubo::Gamebase::ArgbColour topLeft,
+                  Zubo::Gamebase::ArgbColour, Zubo::Gamebase::ArgbColour, Zubo::Gamebase::ArgbColour,
+                  int) override;
+    void DrawQuad(const float (&)[8], const float (&)[8], const Zubo::Gamebase::ArgbColour (&)[4],
+                  int) override
+    {
+    }
+    void DrawSection3D(const Zubo::Gamebase::XVector3 (&)[4], const Torvex::Asset::SectionRecord&,
+                       Zubo::Gamebase::ArgbColour, int, int, int, int) override
+    {
+    }
+    void DrawSection(int x, int y, const Torvex::Asset::SectionRecord& section,
+                     Zubo::Gamebase::ArgbColour colour, int width, int height, int, int) override;
+    void SetBlendMode(int mode) override;
+    bool SaveScreenshot(const char*) override { return false; }
+    void GetPixelOffset(float& x, float& y) const override { x = y = 0.0f; }
+
+private:
+    void Note(std::string text);
+    int width_;
+    int height_;
+};
+
+// Records the output events a component sends to its handlers.
+struct OutputLog
+{
+    std::vector<std::pair<std::int32_t, std::intptr_t>> events; // code, data
+    void OnOutput(GUI::OutputEvent& event) { events.emplace_back(event.code, event.data); }
+    void Attach(GUI::Component& c, std::initializer_list<std::int32_t> codes);
+    std::vector<std::int32_t> Codes() const;
+};
+
+} // namespace GuiTest
