@@ -137,10 +137,15 @@ void InputState::Handle(const InputSignal& signal, std::vector<tInputEvent>& out
         return;
     }
     case InputSignal::ControlDown:
-        if (signal.code >= Platform::kJoyLeft) Press(signal.code, signal.source & kSourcePads);
+        // The GUI hears of a pad control once, when it becomes held (the
+        // cross and the stick may both hold a direction).
+        if (signal.code >= Platform::kJoyLeft && Press(signal.code, signal.source & kSourcePads))
+            out.push_back(KeyRecord(tInputEvent::KeyDown, signal.code, 0));
         return;
     case InputSignal::ControlUp:
-        if (signal.code >= Platform::kJoyLeft) Let(signal.code, signal.source & kSourcePads);
+        if (signal.code < Platform::kJoyLeft || !IsDown(signal.code)) return;
+        Let(signal.code, signal.source & kSourcePads);
+        if (!IsDown(signal.code)) out.push_back(KeyRecord(tInputEvent::KeyUp, signal.code, 0));
         return;
     case InputSignal::LetGo:
         for (unsigned& held : held_)

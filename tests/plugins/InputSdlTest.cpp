@@ -235,6 +235,18 @@ TEST_F(InputStateTest, ProducesTheGuiRecords)
     EXPECT_EQ(out[0].type, tInputEvent::WheelBack);
     wheel.steps = -2000000000;
     EXPECT_LE(Feed(wheel).size(), 64u);
+
+    // Pad controls: down once when held by any source, up when the last lets go.
+    out = Feed(Pad(Platform::kJoyDown, true, InputState::kSourcePadButtons));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].type, tInputEvent::KeyDown);
+    EXPECT_EQ(out[0].ScanCode(), Platform::kJoyDown);
+    EXPECT_TRUE(Feed(Pad(Platform::kJoyDown, true, InputState::kSourcePadStick)).empty());
+    EXPECT_TRUE(Feed(Pad(Platform::kJoyDown, false, InputState::kSourcePadButtons)).empty());
+    out = Feed(Pad(Platform::kJoyDown, false, InputState::kSourcePadStick));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].type, tInputEvent::KeyUp);
+    EXPECT_TRUE(Feed(Pad(Platform::kJoyDown, false, InputState::kSourcePadStick)).empty());
 }
 
 TEST_F(InputStateTest, FocusLossLetsGoOfEverythingWithoutPresses)
