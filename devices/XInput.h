@@ -12,9 +12,9 @@
 // 217 are mouse buttons, 219, 220, 223, 224 joystick controls.
 #include <string>
 
+#include "devices/InputEvent.h"
 #include "services/EventProducer.h"
 #include "services/IService.h"
-#include "devices/InputEvent.h"
 
 namespace Zubo::Gamebase
 {
@@ -54,6 +54,10 @@ public:
     virtual int GetMouseButtons() const = 0;
     // A readable name for the binding ("Space", "Joy 1" ...).
     virtual std::string GetBindingName(int binding) const = 0;
+    // A press the GUI used up (a focused button took Return, say): WasPressed
+    // answers false for it until the control is pressed again, so the game
+    // and the next screen never act on it a second time.
+    virtual void ForgetPress(int scanCode) { (void)scanCode; }
 };
 
 } // namespace Zubo::Gamebase

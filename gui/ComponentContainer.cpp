@@ -482,12 +482,13 @@ bool ComponentContainer::NotifyWithRoot(Component* c, std::int32_t id, std::int3
     if (!c || c->IsDead()) return false;
     BusyScope busy(*c);
     ComponentContainer* root = c->GetRoot();
+    bool handled = false;
     if (root != c)
     {
         const OutputEvent event{code, id, data, p1, p2, p3, c};
-        root->Fire(event);
+        handled = root->Fire(event);
     }
-    return Notify(c, id, code, data, p1, p2, p3);
+    return Notify(c, id, code, data, p1, p2, p3) || handled;
 }
 
 // ---------------------------------------------------------------- routing

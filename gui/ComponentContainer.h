@@ -140,7 +140,8 @@ public:
     // listeners; returns what the listeners answered. Null and dead are ignored.
     static bool Notify(Component* c, std::int32_t id, std::int32_t code, std::intptr_t data = 0,
                        std::int32_t p1 = 0, std::int32_t p2 = 0, std::int32_t p3 = 0);
-    // The same, after the listeners of c's root have had the event.
+    // The same, after the listeners of c's root have had the event; true when
+    // any listener, the root's or c's, handled it.
     static bool NotifyWithRoot(Component* c, std::int32_t id, std::int32_t code, std::intptr_t data = 0,
                                std::int32_t p1 = 0, std::int32_t p2 = 0, std::int32_t p3 = 0);
 

@@ -887,14 +887,15 @@ bool GUIComponentDisplayer::OnEvent(const Torvex::tInputEvent& record)
         {
             key = padKey;
             ComponentEvent pad = KeyEvent(down ? ComponentEvent::KeyDown : ComponentEvent::KeyUp, key, 0);
-            HandleEvent(pad);
+            bool used = HandleEvent(pad);
             // The cross moves the focus as the keyboard's arrows do.
             if (down && IsArrowKey(key))
             {
                 ComponentEvent press = KeyEvent(ComponentEvent::KeyPress, key, 0);
                 press.flags = ComponentEvent::NavigationKey;
-                HandleEvent(press);
+                used = HandleEvent(press) || used;
             }
+            if (down && used) ForgetPress(record.ScanCode());
             return false;
         }
         e = KeyEvent(down ? ComponentEvent::KeyDown : ComponentEvent::KeyUp, key, record.value);
@@ -903,7 +904,10 @@ bool GUIComponentDisplayer::OnEvent(const Torvex::tInputEvent& record)
     default:
         return false;
     }
-    HandleEvent(e);
+    const bool used = HandleEvent(e);
+    // A key the GUI used is not seen again by the game or the next screen.
+    if (used && (e.type == ComponentEvent::KeyDown || (e.flags & ComponentEvent::NavigationKey)))
+        ForgetPress(e.key);
     // The producer's queue is not held up by a handled record.
     return false;
 }
@@ -944,6 +948,11 @@ bool GUIComponentDisplayer::HandleEvent(ComponentEvent& event)
         }
     }
     return RouteEvent(event);
+}
+
+void GUIComponentDisplayer::ForgetPress(int scanCode)
+{
+    if (input_) input_->ForgetPress(scanCode);
 }
 
 bool GUIComponentDisplayer::IsShiftDown(const ComponentEvent& event) const
@@ -1065,12 +1074,12 @@ bool GUIComponentDisplayer::MoveFocusSpatially(int degrees)
     return GetFocus() == best;
 }
 
-void GUIComponentDisplayer::SendBack()
+bool GUIComponentDisplayer::SendBack()
 {
     Component* scope = NavigationScope();
     Component* focus = GetFocus();
     Component* from = focus && scope && scope->Contains(focus) && focus->IsLive() ? focus : scope;
-    if (from) from->OutputToAll(OutputEvent::Back);
+    return from && from->OutputToAll(OutputEvent::Back);
 }
 
 bool GUIComponentDisplayer::HandleKey(ComponentEvent& e)
@@ -1093,11 +1102,8 @@ bool GUIComponentDisplayer::HandleKey(ComponentEvent& e)
         return MoveFocusSpatially(ArrowDegrees(e.key));
     }
     if (e.type != ComponentEvent::KeyDown) return false;
-    if (e.key == Platform::kKeyEscape)
-    {
-        SendBack();
-        return true;
-    }
+    // Escape counts as used only when a state or a component went back on it.
+    if (e.key == Platform::kKeyEscape) return SendBack();
     if (focusUsable &&
         (e.key == Platform::kKeyReturn || e.key == Platform::kKeyNumpadEnter || e.key == Platform::kKeySpace))
     {

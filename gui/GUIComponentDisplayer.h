@@ -192,7 +192,8 @@ private:
     // top-level component that has a tab stop.
     Component* NavigationScope() const;
     bool FocusFirstInScope();
-    void SendBack();
+    bool SendBack();
+    void ForgetPress(int scanCode);
     void OnFrameEvent(const Zubo::tRenderFrameEvent& event);
     void AttachInput(Zubo::IService* service);
     void AttachWindowFrame(Zubo::IService* service);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "platform/keys.h"
 #include "base/TextEncoding.h"
+#include "platform/keys.h"
 #include "plugins/RendererCommon/PictureViewport.h"
 
 namespace Zubo::Gamebase::InputSdl
@@ -171,6 +171,15 @@ void InputState::Reset()
     std::fill(std::begin(pressed_), std::end(pressed_), false);
     lastCollected_ = lastPressed_ = 0;
     mouseX_ = mouseY_ = 0;
+}
+
+void InputState::ForgetPress(int code)
+{
+    if (!InRange(code)) return;
+    pressed_[code] = false;
+    collected_[code] = false;
+    if (lastPressed_ == code) lastPressed_ = 0;
+    if (lastCollected_ == code) lastCollected_ = 0;
 }
 
 bool InputState::IsDown(int code) const

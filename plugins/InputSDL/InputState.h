@@ -83,6 +83,8 @@ public:
     void Update();
     // Everything released and forgotten; the mouse at (0, 0).
     void Reset();
+    // The press of code, latched or still being collected, is forgotten.
+    void ForgetPress(int code);
 
     // Queries; codes outside 1..255 answer false.
     bool IsDown(int code) const;

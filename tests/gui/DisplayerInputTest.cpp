@@ -11,6 +11,7 @@
 #include "gui/GUIScreen.h"
 #include "gui/GuiTestSupport.h"
 #include "platform/keys.h"
+#include "services/Environment.h"
 #include "services/EventProducer.h"
 
 namespace
@@ -26,9 +27,11 @@ class Probe : public GUI::GUIComponent
 {
 public:
     std::vector<ComponentEvent> seen;
+    bool takesKeyDowns = false; // as a control that uses every key pressed on it
     bool HandleEvent(ComponentEvent& e) override
     {
         seen.push_back(e);
+        if (takesKeyDowns && e.type == ComponentEvent::KeyDown) return true;
         return GUI::GUIComponent::HandleEvent(e);
     }
     int Count(std::int32_t type) const
@@ -258,6 +261,47 @@ TEST_F(NavigationTest, MouseButtonsArriveBeforeTheMoveThatCarriesThem)
                                                       OutputEvent::LeftUp, OutputEvent::MouseMoved}));
     EXPECT_EQ(FocusIndex(), 0);
     EXPECT_FALSE(displayer.IsFocusMarkShown()) << "the mouse hides the focus mark";
+}
+
+TEST(DisplayerInput, PressesTheGuiUsedAreForgottenByTheInputService)
+{
+    Zubo::Service::Environment env;
+    GuiTest::FakeInput input;
+    env.SetService("Input", &input);
+    {
+        GUI::GUIComponentDisplayer displayer(&env);
+        auto* screen = displayer.Add(std::make_unique<GUI::GUIScreen>());
+        screen->SetSize(800, 600);
+        auto* probe = screen->Add(std::make_unique<Probe>());
+        probe->SetSize(10, 10);
+        probe->SetFlags(Component::TabStop, ~0);
+        probe->takesKeyDowns = true;
+        auto* other = screen->Add(std::make_unique<Probe>());
+        other->SetPosition(0, 100);
+        other->SetSize(10, 10);
+        other->SetFlags(Component::TabStop, ~0);
+        probe->TakeFocus();
+
+        displayer.OnEvent(Key(tInputEvent::KeyDown, Platform::kKeyReturn));
+        displayer.OnEvent(Key(tInputEvent::KeyDown, Platform::kJoyButton0));
+        EXPECT_EQ(input.forgotten, (std::vector<int>{Platform::kKeyReturn, Platform::kJoyButton0}));
+        input.forgotten.clear();
+        // Escape nobody goes back on, a typed letter and key-ups stay the game's.
+        probe->takesKeyDowns = false;
+        displayer.OnEvent(Key(tInputEvent::KeyDown, Platform::kKeyEscape));
+        displayer.OnEvent(Typed('a', "a"));
+        displayer.OnEvent(Key(tInputEvent::KeyUp, Platform::kKeyReturn));
+        EXPECT_TRUE(input.forgotten.empty());
+        // An arrow that moved the focus is used up.
+        displayer.OnEvent(Typed(Platform::kKeyDown, ""));
+        EXPECT_EQ(displayer.GetFocus(), other);
+        EXPECT_EQ(input.forgotten, std::vector<int>{Platform::kKeyDown});
+        // Shift from the input service turns Tab around.
+        input.shift = true;
+        displayer.OnEvent(Key(tInputEvent::KeyDown, 0x0F));
+        EXPECT_EQ(displayer.GetFocus(), probe);
+    }
+    env.RemoveService("Input");
 }
 
 TEST_F(NavigationTest, EveryQueuedRecordIsHandledInTheFrameItArrived)

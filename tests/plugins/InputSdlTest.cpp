@@ -97,6 +97,22 @@ TEST_F(InputStateTest, PressesLatchOncePerFrameAndUpdateClearsThem)
     EXPECT_TRUE(state_.IsDown(Platform::kKeySpace));
 }
 
+TEST_F(InputStateTest, AForgottenPressIsNotSeenInThisFrameOrTheNext)
+{
+    Feed(Key(kKeyA, true));
+    state_.Update();
+    state_.ForgetPress(kKeyA);
+    EXPECT_FALSE(state_.WasPressed(kKeyA));
+    EXPECT_EQ(state_.LastPressed(), 0);
+    EXPECT_TRUE(state_.IsDown(kKeyA)) << "still held";
+    // Forgotten before the frame took it: not latched either.
+    Feed(Key(kKeyA, false));
+    Feed(Key(kKeyA, true));
+    state_.ForgetPress(kKeyA);
+    state_.Update();
+    EXPECT_FALSE(state_.WasPressed(kKeyA));
+}
+
 TEST_F(InputStateTest, LastPressedIsTheLatestControlOfTheFrame)
 {
     Feed(Key(Platform::kKeyUp, true));
