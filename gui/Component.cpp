@@ -15,6 +15,20 @@ namespace
 
 constexpr int kMaxDepth = 4096;
 
+// Positions and sizes stay within this many pixels either way, so sums along
+// a tree (origins, clips, screen coordinates) never leave the int range.
+constexpr int kMaxCoordinate = 1 << 24;
+
+int Coordinate(int v)
+{
+    return std::clamp(v, -kMaxCoordinate, kMaxCoordinate);
+}
+
+int Extent(int v)
+{
+    return std::clamp(v, 0, kMaxCoordinate);
+}
+
 // Bits the tree keeps for itself: a definition or a caller of SetFlags never
 // revives a dead component or claims the focus or the mouse.
 constexpr std::int32_t kTreeFlags =
@@ -353,13 +367,13 @@ bool Component::HandleOwnEvent(ComponentEvent& e)
         Output(OutputEvent::FocusLost);
         return false;
     case ComponentEvent::SetSize:
-        width_ = std::max(0, p.x);
-        height_ = std::max(0, p.y);
+        width_ = Extent(p.x);
+        height_ = Extent(p.y);
         UpdateClientRect();
         return true;
     case ComponentEvent::SetPosition:
-        x_ = p.x;
-        y_ = p.y;
+        x_ = Coordinate(p.x);
+        y_ = Coordinate(p.y);
         Output(OutputEvent::Moved, x_, y_);
         return true;
     case ComponentEvent::Closing:
@@ -374,9 +388,9 @@ bool Component::HandleOwnEvent(ComponentEvent& e)
         return false;
     case ComponentEvent::SetClientSize:
     {
-        const Point size = AdjustSize({std::max(0, p.x), std::max(0, p.y)}, true);
-        width_ = std::max(0, size.x);
-        height_ = std::max(0, size.y);
+        const Point size = AdjustSize({Extent(p.x), Extent(p.y)}, true);
+        width_ = Extent(size.x);
+        height_ = Extent(size.y);
         UpdateClientRect();
         return true;
     }

@@ -157,7 +157,8 @@ public:
     virtual void SetFont(Zubo::Gamebase::XFont* font) { font_ = font; }
     Zubo::Gamebase::XFont* GetFont() const { return font_; }
 
-    // Through HandleEvent, so a control can refuse or adjust them.
+    // Through HandleEvent, so a control can refuse or adjust them. Positions
+    // and sizes are kept within 2^24 pixels either way.
     virtual void SetSize(int width, int height);
     void SetPosition(int x, int y);
     virtual void SetCaption(const std::string& caption);

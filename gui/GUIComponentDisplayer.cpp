@@ -788,7 +788,11 @@ void GUIComponentDisplayer::DrawTextScaled(Zubo::Gamebase::XFont* font, int x, i
     if (!font || !renderer_) return;
     const Rect r = rect ? *rect : GetClientRect();
     renderer_->SetBlendMode(6);
-    const auto times = [scale](int v) { return static_cast<int>(static_cast<float>(v) * scale); };
+    const auto times = [scale](int v)
+    {
+        const double product = static_cast<double>(v) * scale;
+        return std::isfinite(product) ? static_cast<int>(std::clamp(product, -1e9, 1e9)) : 0;
+    };
     const int lineHeight = font->GetTextHeight(nullptr);
     std::vector<std::string> lines;
     if (alignment & AlignMultiLine)
