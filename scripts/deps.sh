@@ -4,7 +4,8 @@
 # apt-get update runs only when something is missing.
 set -euo pipefail
 
-build_pkgs=(cmake ninja-build g++ pkg-config ccache libsdl2-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev)
+build_pkgs=(cmake ninja-build g++ pkg-config ccache libsdl2-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
+            librsvg2-dev librsvg2-bin fonts-dejavu-core fonts-comfortaa)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev libstb-dev imagemagick libpugixml-dev xvfb xauth)
 fuzz_pkgs=(clang libclang-rt-14-dev)
 

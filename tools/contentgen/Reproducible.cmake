@@ -1,0 +1,23 @@
+# Runs the content build twice into fresh folders and compares every file.
+# GLib's process-lifetime caches are not leaks of ours.
+set(ENV{ASAN_OPTIONS} "detect_leaks=0")
+file(REMOVE_RECURSE ${WORK})
+foreach(run a b)
+  execute_process(COMMAND ${CONTENTGEN} ${ARGS} --out ${WORK}/${run} --contact ${WORK}/${run}/contact-sheet.png
+                  RESULT_VARIABLE rc OUTPUT_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "content build ${run} failed: ${rc}")
+  endif()
+endforeach()
+file(GLOB_RECURSE files RELATIVE ${WORK}/a ${WORK}/a/*)
+list(LENGTH files count)
+if(count LESS 5)
+  message(FATAL_ERROR "the content build wrote only ${count} files")
+endif()
+foreach(f ${files})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/a/${f} ${WORK}/b/${f} RESULT_VARIABLE diff)
+  if(NOT diff EQUAL 0)
+    message(FATAL_ERROR "${f} differs between two builds from the same sources")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${WORK})
