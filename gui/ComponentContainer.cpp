@@ -148,7 +148,7 @@ bool ComponentContainer::CheckAdoptable(const Component* child) const
 
 void ComponentContainer::Attach(Component* child, Component* logicalParent)
 {
-    Flush();
+    FlushDeletions();
     child->parent_ = this;
     child->logicalParent_ = logicalParent;
     if (logicalParent && !child->owner_) child->SetOwner(logicalParent);
@@ -249,7 +249,7 @@ void ComponentContainer::DeleteAllComponents()
         for (Component* child : snapshot)
             DeleteComponent(child);
     }
-    Flush();
+    FlushDeletions();
 }
 
 void ComponentContainer::DeleteChildren(bool onlyHidden)
@@ -263,7 +263,7 @@ void ComponentContainer::DeleteChildren(bool onlyHidden)
         for (Component* child : snapshot)
             DeleteComponent(child);
     }
-    Flush();
+    FlushDeletions();
 }
 
 void ComponentContainer::ToggleChildrenVisibility()
@@ -279,7 +279,7 @@ void ComponentContainer::ToggleChildrenVisibility()
     }
 }
 
-void ComponentContainer::Flush()
+void ComponentContainer::FlushDeletions()
 {
     ComponentContainer* root = GetRoot();
     if (root->busy_ > 0)
@@ -308,7 +308,7 @@ void ComponentContainer::DestroyLater(std::unique_ptr<Component> obj)
     if (!obj) return;
     ComponentContainer* root = GetRoot();
     root->graveyard_.push_back(std::move(obj));
-    root->Flush();
+    root->FlushDeletions();
 }
 
 ComponentContainer::BusyScope::BusyScope(ComponentContainer& any) : root_(any.GetRoot())
@@ -321,7 +321,7 @@ ComponentContainer::BusyScope::~BusyScope()
     if (--root_->busy_ > 0 || !root_->flushWanted_) return;
     root_->flushWanted_ = false;
     // The root may have been adopted by another tree meanwhile.
-    root_->GetRoot()->Flush();
+    root_->GetRoot()->FlushDeletions();
 }
 
 // ---------------------------------------------------------------- searches

@@ -89,7 +89,7 @@ public:
     // Shows every hidden or dead child and hides the others.
     virtual void ToggleChildrenVisibility();
     // Destroys the pending deletions of this container and its subtree.
-    void Flush();
+    void FlushDeletions();
     // Destroys obj at the next flush of this tree's root (at once when idle).
     void DestroyLater(std::unique_ptr<Component> obj);
 

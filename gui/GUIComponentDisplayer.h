@@ -103,7 +103,7 @@ public:
     // Draws the live, visible top-level children not in skip, in list order.
     void DisplayOthers(const std::vector<const Component*>& skip);
     // Destroys the pending deletions of the whole tree (later, inside a frame).
-    void FlushAll() { Flush(); }
+    void FlushAll() { FlushDeletions(); }
 
     void CloseComponent(Component* component);
     void CloseComponentByID(std::int32_t id);
@@ -219,7 +219,6 @@ private:
     Zubo::Gamebase::XRenderer* renderer_ = nullptr;
     std::int32_t lastButtons_ = 0;
     bool focusMarkShown_ = false;
-    GUIComponentDisplayer* previous_ = nullptr; // the current displayer before this one
 };
 
 } // namespace GUI

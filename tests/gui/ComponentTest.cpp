@@ -112,7 +112,7 @@ TEST(ComponentTree, DeletedChildStaysMarkedUntilTheFlushAndIsSkippedMeanwhile)
         EXPECT_EQ(t.root.ChildCount(), 1u);
         EXPECT_TRUE(a->IsDead());
         EXPECT_EQ(t.root.ChildUnder({5, 5}, false, false), nullptr);
-        t.root.Flush(); // waits for the scope
+        t.root.FlushDeletions(); // waits for the scope
         EXPECT_EQ(t.root.ChildCount(), 1u);
     }
     EXPECT_EQ(t.root.ChildCount(), 0u);
@@ -179,7 +179,7 @@ TEST(ComponentTree, LeavingSubtreeTakesEveryRootReferenceWithIt)
             {
             case Delete:
                 panel->DeleteComponent(inner);
-                panel->Flush();
+                panel->FlushDeletions();
                 break;
             case Remove:
                 removed = panel->RemoveComponent(inner);

@@ -135,11 +135,11 @@ TEST_F(LoaderTest, BindingsGoWithTheComponentOnEveryPath)
         {
         case Deleted:
             panel->DeleteComponent(label);
-            panel->Flush();
+            panel->FlushDeletions();
             break;
         case WithItsParent:
             screen->DeleteComponent(panel);
-            screen->Flush();
+            screen->FlushDeletions();
             break;
         case RemovedAndDropped:
             panel->RemoveComponent(label).reset();
