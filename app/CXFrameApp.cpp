@@ -15,6 +15,7 @@
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"
 #include "io/Paths.h"
+#include "io/XMLElement.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/module.h"
@@ -158,8 +159,9 @@ int CXFrameApp::InitInstance()
         return 0;
     }
 
-    UnloadAssets();
+    // The renderer gives back the objects it stored before the store goes.
     UnloadDevices();
+    UnloadAssets();
     MainWindow().ForgetTarget();
     RemoveListener(static_cast<EventListener<tXFrameEvent>*>(this));
     MainWindow().Destroy();
@@ -398,10 +400,12 @@ void CXFrameApp::Shutdown()
     if (XRenderer* renderer = GetRenderer())
         renderer->Shutdown();
     Framework::UnloadDevices();
-    // Assets go while the renderer that made their textures is still loaded.
-    UnloadAssets();
     consoleFont_ = nullptr;
+    // The renderer's Release gives back the textures, sections and fonts it
+    // stored; then the engine's own assets go and the store is cleared, so
+    // anything still stored there is a real leak and is reported.
     UnloadRenderer();
+    UnloadAssets();
     MainWindow().Destroy();
 }
 
@@ -442,8 +446,8 @@ bool CXFrameApp::DrawFrame()
     if (renderer->BeginScene())
     {
         Display(*renderer);
-        // A drawn mouse cursor goes here once the cursor section can come
-        // from the assets; the system arrow is used meanwhile (drawnCursor_).
+        if (XInput* input = GetInput(); input && !systemCursor_ && drawnCursor_)
+            assets_.DrawCursor(*renderer, input->GetMouseX(), input->GetMouseY());
         if (IsOpen())
             DrawConsole(*renderer);
         renderer->EndScene();
@@ -684,12 +688,26 @@ bool CXFrameApp::OnEvent(const tXFrameEvent& event)
 void CXFrameApp::OnEnvironmentEvent(int kind, const char* name, const char* message, IService*)
 {
     // The renderer module announces that it has built the asset textures and
-    // fonts; the GUI takes its default font and frame edges from the assets
-    // at this point once it exists.
+    // fonts; the GUI takes its default font and frame edges from the assets.
     if (kind != 3 || !name || !message || std::string_view(name) != "GUI" ||
         std::string_view(message) != "AssetsLoaded")
         return;
+    assets_.OnAssetsLoaded();
 }
+
+// ------------------------------------------------------------------ assets
+
+void CXFrameApp::LoadAssets() { assets_.Load(ProjectFile(), GetDatabase()); }
+
+void CXFrameApp::SetupLoadedAssets()
+{
+    if (const Zubo::Strings::XMLElement* group = assets_.Setup(GetDatabase()))
+        LoadGuiDefinitions(*group, assets_.TextTable());
+}
+
+void CXFrameApp::UnloadAssets() { assets_.Unload(); }
+
+void CXFrameApp::AdvanceAnimations(float milliseconds) { assets_.AdvanceTiles(milliseconds); }
 
 void CXFrameApp::ActivateStates() { states_.ActivateStates(); }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Console.h"
+#include "app/FrameAssets.h"
 #include "app/Framework.h"
 #include "app/GameStateManager.h"
 #include "app/SoftwarePicture.h"
@@ -22,6 +23,7 @@ namespace Zubo::Gamebase
 {
 
 class XFont;
+class XSoundObject;
 
 class CXFrameApp : public Console,
                    public EventListener<tXFrameEvent>,
@@ -95,6 +97,25 @@ public:
     // BeginScene fails); true when a frame was drawn.
     bool DrawFrame();
 
+    // The game's asset lookups by name. A missing name (or no asset store)
+    // is logged and gives an empty section, null or {0, 0, 0}; the renderer
+    // and sound interfaces take those and draw or play nothing.
+    Torvex::Asset::SectionRecord Section(const char* name) { return assets_.Section(name); }
+    XFont* Font(const char* name) const { return assets_.Font(name); }
+    XSoundObject* Sound(const char* name) const { return assets_.Sound(name); }
+    Torvex::Asset::AnimationPos AnimationPos(const char* name) const { return assets_.AnimationPosOf(name); }
+    // The section of the position's current frame (empty when out of range).
+    Torvex::Asset::SectionRecord SectionOfAnimation(const Torvex::Asset::AnimationPos& position)
+    {
+        return assets_.SectionOfAnimation(position);
+    }
+    // Moves position on by milliseconds; the section name of the frame reached.
+    const std::string& AdvanceAnimation(float milliseconds, Torvex::Asset::AnimationPos& position) const
+    {
+        return assets_.AdvanceAnimation(milliseconds, position);
+    }
+    FrameAssets& Assets() { return assets_; }
+
     GUIGameStateManager<XRenderer>& States() { return states_; }
     StateEvents& GetStateEvents() { return stateEvents_; }
     DebugService& Debug() { return debug_; }
@@ -120,18 +141,23 @@ public:
     bool OnEvent(const tXFrameEvent& event) override;
 
 protected:
-    // Seams filled by the assets and GUI work. Each is called from exactly
-    // one place.
     // Inside window creation, right after the window exists: reading the
     // asset project and making the engine's own assets.
-    virtual void LoadAssets() {}
+    virtual void LoadAssets();
     // Once the assets are loaded (and again from the game's start-up): the
     // text table, GUI definitions and tile animations.
-    virtual void SetupLoadedAssets() {}
-    // Shutdown and failed start-up: the asset loader lets its assets go.
-    virtual void UnloadAssets() {}
+    virtual void SetupLoadedAssets();
+    // Shutdown and failed start-up, after the renderer has given back its
+    // objects: the engine's assets go and the store is cleared.
+    virtual void UnloadAssets();
     // Every frame: tile animations advance by milliseconds.
-    virtual void AdvanceAnimations(float /*milliseconds*/) {}
+    virtual void AdvanceAnimations(float milliseconds);
+    // Seam for the GUI: its loader reads the GUI definitions' group element
+    // with the current text table (null when there is none).
+    virtual void LoadGuiDefinitions(const Zubo::Strings::XMLElement& /*group*/,
+                                    Zubo::Database::Table* /*textTable*/)
+    {
+    }
 
 private:
     void CreateMainWindow();
@@ -148,6 +174,7 @@ private:
     Platform::LResult OnCopyData(Platform::LParam lParam);
     void OnChar(Platform::WParam code);
 
+    FrameAssets assets_;
     GUIGameStateManager<XRenderer> states_;
     StateEvents stateEvents_; // after the manager: it refers to it
     DebugService debug_;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/Win32Window.h"
-#include "app/XFrameEvent.h"
+#include "devices/XFrameEvent.h"
 #include "devices/XNullMusic.h"
 #include "devices/XNullSound.h"
 #include "services/Database.h"

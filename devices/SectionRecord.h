@@ -31,4 +31,15 @@ struct SectionRecord
     std::uint32_t flags = 0;
 };
 
+// Texture coordinates from the rectangle and the texture's size: u = x / tw
+// .. (x + width) / tw, v = y / th .. (y + height) / th; all 0 without a
+// texture or when the texture reports no size.
+void UpdateTexCoords(SectionRecord& section);
+
+// Fits a section rectangle into a picture of pictureWidth x pictureHeight:
+// an origin outside the picture becomes (0, 0), and width and height are cut
+// to what remains of the picture from the origin (a negative size gives 0).
+// True when anything changed, so the caller can report the asset.
+bool ClampSectionRect(int& x, int& y, int& width, int& height, int pictureWidth, int pictureHeight);
+
 } // namespace Torvex::Asset

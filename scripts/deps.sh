@@ -5,8 +5,10 @@
 set -euo pipefail
 
 build_pkgs=(cmake ninja-build g++ pkg-config ccache libsdl2-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
-            librsvg2-dev librsvg2-bin fonts-dejavu-core fonts-comfortaa)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev libstb-dev imagemagick libpugixml-dev xvfb xauth)
+            libfreetype-dev librsvg2-dev librsvg2-bin fonts-dejavu-core fonts-comfortaa
+            libfluidsynth-dev libvorbis-dev timgm6mb-soundfont)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev libstb-dev imagemagick libpugixml-dev xvfb xauth sox
+           fonts-dejavu-core)
 fuzz_pkgs=(clang libclang-rt-14-dev)
 
 groups=("$@")

@@ -10,6 +10,7 @@
 #include "image/IAbstractFormat.h"
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"
+#include "plugins/RendererCommon/AssetFont.h"
 #include "plugins/RendererCommon/PictureViewport.h"
 #include "plugins/RendererCommon/TextLayout.h"
 #include "plugins/RendererSoft/SoftPresenter.h"
@@ -133,6 +134,7 @@ bool RendererSoft::Initialize(int width, int height, int /*bitsPerPixel*/, void*
     initialised_ = true;
     LogMessage("RendererSoft: %dx%d picture, %s", width_, height_,
                window ? "shown in the window" : "drawn in memory only");
+    assets_.Build(*this, environment);
     return true;
 }
 
@@ -144,6 +146,7 @@ void RendererSoft::Shutdown()
 
 void RendererSoft::Release()
 {
+    assets_.Release();
     presenter_.reset();
     textures_.clear();
     atlas_.reset();
@@ -275,6 +278,9 @@ void RendererSoft::GetPixelOffset(float& x, float& y) const { x = y = 0.0f; }
 
 XTexture* RendererSoft::CreateTexture(int width, int height, int pixelFormat, int, int)
 {
+    // Textures belong to an initialised renderer: Release drops them all.
+    if (!initialised_)
+        return nullptr;
     if (!ImageData::IsKnownFormat(pixelFormat) || width <= 0 || height <= 0 ||
         !ImageData::FitsLimit(width, height, Graphic::PF_A8R8G8B8))
     {
@@ -537,21 +543,21 @@ void RendererSoft::DrawGlyphs(int x, int y, const char* text, float scaleX, floa
 
 void RendererSoft::DrawText(XFont* font, int x, int y, const char* text, ArgbColour colour, int)
 {
-    if (font)
+    if (font && !DrawAssetText(*this, font, x, y, text, colour))
         DrawGlyphs(x, y, text, 1.0f, 1.0f, colour);
 }
 
 void RendererSoft::DrawTextScaled(XFont* font, int x, int y, const char* text, float scaleX, float scaleY,
                                   ArgbColour colour, int, int, int, int)
 {
-    if (font)
+    if (font && !DrawAssetText(*this, font, x, y, text, colour, scaleX, scaleY))
         DrawGlyphs(x, y, text, scaleX, scaleY, colour);
 }
 
 void RendererSoft::DrawText3D(XFont* font, const XVector3& position, const char* text, const XVector3& scale,
                               ArgbColour colour)
 {
-    if (!font || !text)
+    if (!font || !text || DrawAssetText3D(*this, font, position, text, scale, colour))
         return;
     SoftTexture* atlas = Atlas();
     if (!atlas)

@@ -41,13 +41,17 @@
 //      0xFF808080)
 //   2..4  kept, unused
 //
+// Once initialised it makes the asset project's textures, sections and
+// fonts (RendererAssets) and gives them back in Release.
+//
 // Quads (DrawQuad, DrawSection3D and the glyphs of DrawText3D) give their
 // corners as top-left, top-right, bottom-right, bottom-left; DrawQuad's
 // texture coordinates run 0..1 across the texture of SetTexture(0, ...).
 // A 3-D quad with a corner on or behind the eye plane is not drawn. Lines
 // include both end points. Texts are drawn with the default font's glyphs
 // whatever font object is passed (null draws nothing); '\n' starts a new
-// line; scales above 4096 or not above 0 draw nothing. GetPixelOffset is
+// line; scales above 4096 or not above 0 draw nothing. Font assets
+// (RendererAssets) draw their own glyphs as sections of their atlas. GetPixelOffset is
 // (0, 0): picture pixel (x, y) covers x..x+1 and is sampled at its centre.
 // BeginFrameState, DrawText's flags and the reserved arguments change
 // nothing.
@@ -59,6 +63,7 @@
 #include "devices/XRenderer.h"
 #include "plugins/RendererCommon/CornerProjector.h"
 #include "plugins/RendererCommon/DefaultFont.h"
+#include "plugins/RendererCommon/RendererAssets.h"
 #include "plugins/RendererSoft/SoftRaster.h"
 #include "services/Service.h"
 
@@ -162,6 +167,7 @@ private:
     SoftTexture* current_ = nullptr;  // SetTexture(0, ...)
     std::unique_ptr<SoftTexture> atlas_;
     std::unique_ptr<SoftPresenter> presenter_;
+    RendererAssets assets_; // the asset textures, sections and fonts it made
     bool fullscreen_ = false;
     bool initialised_ = false;
     bool unknownTextureLogged_ = false;

@@ -91,7 +91,7 @@ TEST_F(BuiltContent, ReferencesResolve)
             {
                 EXPECT_TRUE(names_["Image"].count(a->GetAttribute("Image"))) << a->GetAttribute("Name");
             }
-            if (type != "Sound" && a->HasAttribute("File"))
+            if (a->HasAttribute("File"))
             {
                 EXPECT_TRUE(std::filesystem::exists(dir_ + "/" + a->GetAttribute("File"))) << a->GetAttribute("File");
             }
@@ -104,6 +104,9 @@ TEST_F(BuiltContent, ReferencesResolve)
                 EXPECT_TRUE(names_["ImageSection"].count(g->GetAttribute(edge))) << edge;
         }
     }
+    // The music the game opens as "sounds/%s.ogg".
+    for (const char* track : {"ingame", "boss"})
+        EXPECT_TRUE(std::filesystem::exists(dir_ + "/sounds/" + track + ".ogg")) << track;
 }
 
 // The menu texts exist in English and German, numbered as the menus use them.

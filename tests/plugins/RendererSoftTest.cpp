@@ -762,6 +762,8 @@ TEST_F(RendererSoftTest, InitializeNeverFailsAndNothingDrawsWithoutAPicture)
     R().Present(nullptr, nullptr);
     TestSupport::LogCapture log;
     EXPECT_FALSE(R().SaveScreenshot(folder_.File("none.tga").c_str()));
+    // No textures either: Release would not be there to drop them.
+    EXPECT_EQ(R().CreateTexture(8, 8, Zubo::Graphic::PF_X8R8G8B8), nullptr);
 }
 
 // ---------------------------------------------------------------- screenshots

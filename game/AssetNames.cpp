@@ -1,0 +1,145 @@
+#include "game/AssetNames.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace Pippet2
+{
+
+namespace
+{
+
+using K = AssetKind;
+
+constexpr AssetName kNames[] = {
+    // The frame and the GUI.
+    {K::Font, "GUI.Default", "GUI"},
+    {K::TextTable, "GUI", "menus"},
+    // Fonts of the game's texts.
+    {K::Font, "Game", "game texts, menus"},
+    {K::Font, "Font", "score line, editor"},
+    // Backgrounds, title and the menu frame.
+    {K::Section, "BG.1", "play state"},
+    {K::Section, "BG.2", "menus"},
+    {K::Section, "Title.1", "main menu"},
+    {K::Section, "Title.2", "main menu"},
+    {K::Section, "Menu.Border.TL", "menu panel"},
+    {K::Section, "Menu.Border.T", "menu panel"},
+    {K::Section, "Menu.Border.TR", "menu panel"},
+    {K::Section, "Menu.Border.L", "menu panel"},
+    {K::Section, "Menu.Border.Center", "menu panel"},
+    {K::Section, "Menu.Border.R", "menu panel"},
+    {K::Section, "Menu.Border.BL", "menu panel"},
+    {K::Section, "Menu.Border.B", "menu panel"},
+    {K::Section, "Menu.Border.BR", "menu panel"},
+    {K::Sound, "Button", "menu panel"},
+    // The map and the editor's markers.
+    {K::Section, "Tile.1", "editor"},
+    {K::Section, "ExtraStart", "editor"},
+    {K::Section, "FlashStart", "editor"},
+    {K::Section, "BubbleTarget", "editor"},
+    // The player, by weapon.
+    {K::Animation, "Player.Stand", "player"},
+    {K::Animation, "Player.StandGun", "player"},
+    {K::Animation, "Player.StandUzi", "player"},
+    {K::Animation, "Player.Walk", "player"},
+    {K::Animation, "Player.WalkGun", "player"},
+    {K::Animation, "Player.WalkUzi", "player"},
+    {K::Animation, "Player.Fire", "player"},
+    {K::Animation, "Player.FireGun", "player"},
+    {K::Animation, "Player.FireUzi", "player"},
+    {K::Animation, "Player.Jump", "player"},
+    {K::Animation, "Player.JumpGun", "player"},
+    {K::Animation, "Player.JumpUzi", "player"},
+    {K::Animation, "Player.Jump.Fire", "player"},
+    {K::Animation, "Player.Jump.FireGun", "player"},
+    {K::Animation, "Player.Jump.FireUzi", "player"},
+    {K::Animation, "Player.Fall", "player"},
+    {K::Animation, "Player.FallGun", "player"},
+    {K::Animation, "Player.FallUzi", "player"},
+    {K::Animation, "Player.Dead", "player"},
+    {K::Sound, "Player.Jump", "player"},
+    {K::Sound, "Player.Fire", "player"},
+    // Enemies, the boss and what they leave behind.
+    {K::Animation, "Aufzieh.Walk", "walker"},
+    {K::Animation, "Bird.Fly", "bird"},
+    {K::Animation, "Bat.Fly", "bat"},
+    {K::Section, "Thing.1", "spring creature"},
+    {K::Section, "Thing.2", "spring creature"},
+    {K::Section, "Thing.3", "spring creature"},
+    {K::Sound, "Spring.Jump", "spring creature"},
+    {K::Animation, "Pumpkin", "boss"},
+    {K::Section, "Boss.Shot", "boss"},
+    {K::Section, "Pumpkin.Mash.1", "boss"},
+    {K::Section, "Pumpkin.Mash.2", "boss"},
+    {K::Section, "Pumpkin.Mash.3", "boss"},
+    {K::Section, "Pumpkin.Mash.4", "boss"},
+    {K::Section, "Pumpkin.Mash.5", "boss"},
+    {K::Section, "Pumpkin.Mash.6", "boss"},
+    {K::Section, "Pumpkin.Mash.7", "boss"},
+    {K::Section, "Pumpkin.Mash.8", "boss"},
+    {K::Sound, "Boss.Laugh", "boss"},
+    {K::Sound, "Boss.Hit", "boss"},
+    {K::Section, "Aufzieh.X", "bubble, bonus"},
+    {K::Section, "Bird.X", "bubble, bonus"},
+    {K::Section, "Bat.X", "bubble, bonus"},
+    {K::Section, "Thing.X", "bubble, bonus"},
+    {K::Section, "Pumpkin.X", "bonus"},
+    // Prizes, items and effects.
+    {K::Section, "Fruit.Melon", "bonus"},
+    {K::Section, "Pudding", "bonus"},
+    {K::Section, "Cake.1", "bonus"},
+    {K::Section, "Diamond.1", "bonus, score line"},
+    {K::Section, "Diamond.2", "bonus, score line"},
+    {K::Section, "Diamond.3", "bonus, score line"},
+    {K::Section, "Diamond.4", "bonus, score line"},
+    {K::Section, "Diamond.5", "bonus, score line"},
+    {K::Section, "Diamond.6", "bonus, score line"},
+    {K::Section, "Diamond.7", "bonus, score line"},
+    {K::Section, "Item.Gun", "extra item"},
+    {K::Section, "Item.Uzi", "extra item"},
+    {K::Section, "Item.Lamp.1", "extra item"},
+    {K::Section, "Item.Lamp.2", "extra item"},
+    {K::Section, "Item.Lamp.3", "extra item"},
+    {K::Section, "Flash", "flash"},
+    {K::Animation, "Pop", "pop"},
+    {K::Sound, "Pop", "contacts"},
+    {K::Sound, "Flash.Pop", "contacts"},
+    {K::Sound, "Collect", "contacts"},
+    {K::Sound, "HitWall", "bonus"},
+    // Music files.
+    {K::Music, "ingame", "application"},
+    {K::Music, "boss", "application"},
+};
+
+} // namespace
+
+std::span<const AssetName> LookedUpAssetNames() { return kNames; }
+
+bool IsLookedUpAsset(AssetKind kind, std::string_view name)
+{
+    return std::any_of(std::begin(kNames), std::end(kNames),
+                       [&](const AssetName& entry) { return entry.kind == kind && name == entry.name; });
+}
+
+const char* AssetKindName(AssetKind kind)
+{
+    switch (kind)
+    {
+    case AssetKind::Section:
+        return "section";
+    case AssetKind::Animation:
+        return "animation";
+    case AssetKind::Sound:
+        return "sound";
+    case AssetKind::Font:
+        return "font";
+    case AssetKind::Music:
+        return "music";
+    case AssetKind::TextTable:
+        return "text table";
+    }
+    return "";
+}
+
+} // namespace Pippet2

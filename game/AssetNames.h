@@ -1,0 +1,35 @@
+#pragma once
+// Every asset name the game looks up, by kind: the one list the asset checker
+// compares the asset project against. Code that looks up a new name adds it
+// here.
+#include <span>
+#include <string_view>
+
+namespace Pippet2
+{
+
+enum class AssetKind
+{
+    Section,
+    Animation,
+    Sound,
+    Font,
+    Music,
+    TextTable,
+};
+
+struct AssetName
+{
+    AssetKind kind;
+    const char* name;
+    // Who looks it up, for the checker's messages.
+    const char* user;
+};
+
+// The whole list, each name once per kind.
+std::span<const AssetName> LookedUpAssetNames();
+// Whether the list holds the name for that kind.
+bool IsLookedUpAsset(AssetKind kind, std::string_view name);
+const char* AssetKindName(AssetKind kind);
+
+} // namespace Pippet2
