@@ -5,6 +5,7 @@
 #include "devices/XRenderer.h"
 #include "gui/CloneFactory.h"
 #include "gui/GUIComponentDisplayer.h"
+#include "gui/SkinLookup.h"
 
 namespace GUI
 {
@@ -222,6 +223,7 @@ int GUIComponent::GetEdgeHeight(int side) const
 void GUIComponent::ParseXML(const Zubo::Strings::XMLElement* element, Zubo::IEnvironment* env)
 {
     Component::ParseXML(element, env);
+    if (element) ApplySkinAttributes(*this, *element, env);
 }
 
 } // namespace GUI

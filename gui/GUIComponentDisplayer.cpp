@@ -9,6 +9,8 @@
 #include "devices/XInput.h"
 #include "devices/XRenderer.h"
 #include "gui/CloneFactory.h"
+#include "gui/GUIScreen.h"
+#include "gui/SkinLookup.h"
 #include "gui/TextLines.h"
 #include "platform/keys.h"
 #include "services/RenderFrame.h"
@@ -137,7 +139,8 @@ ComponentEvent KeyEvent(std::int32_t type, int key, std::intptr_t value)
 // ---------------------------------------------------------------- life
 
 GUIComponentDisplayer::GUIComponentDisplayer(Zubo::IEnvironment* env)
-    : environment_(env), colours_(Definitions::SystemColours(false))
+    : environment_(env), colours_(Definitions::SystemColours(false)),
+      background_(std::make_unique<BackgroundPicture>())
 {
     LiveDisplayers().push_back(this);
     if (env) env->SetService("GUI", this);
@@ -264,6 +267,7 @@ bool GUIComponentDisplayer::OnMessage(const char* text, std::intptr_t value)
         Zubo::LogMessage("CAbstractComponentDisplayer No AssetLoader found");
         return false;
     }
+    if (Zubo::Gamebase::XFont* font = LookupFont(environment_, "GUI.Default")) defaultFont_ = font;
     return true;
 }
 
@@ -328,7 +332,16 @@ void GUIComponentDisplayer::TickChildren(ComponentContainer& container, float se
     }
 }
 
-void GUIComponentDisplayer::DisplayBackground() {}
+void GUIComponentDisplayer::DisplayBackground()
+{
+    if (!renderer_ || ChildCount() == 0) return;
+    auto* screen = dynamic_cast<GUIScreen*>(ChildAt(0));
+    if (!screen || screen->GetClassName() != "Screen" || screen->GetImage().empty()) return;
+    background_->Prepare(environment_, *renderer_, frameEvents_, screen->GetImage(),
+                         "GUIComponentDisplayer::DisplayBackground");
+    renderer_->SetBlendMode(1);
+    background_->Draw(*renderer_, 0, 0);
+}
 
 void GUIComponentDisplayer::DisplayTopLevel(Component* component)
 {

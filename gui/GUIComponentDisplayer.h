@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "devices/InputEvent.h"
+#include "gui/BackgroundPicture.h"
 #include "gui/GUIComponent.h"
 #include "services/EventProducer.h"
 #include "services/Service.h"
@@ -87,6 +88,9 @@ public:
 
     using FrameScope = BusyScope;
     void SetRenderer(Zubo::Gamebase::XRenderer* renderer) { renderer_ = renderer; }
+    // The frame's events, which tell background pictures when the renderer goes.
+    void SetFrameEvents(FrameEvents* events) { frameEvents_ = events; }
+    FrameEvents* GetFrameEvents() const { return frameEvents_; }
     Zubo::Gamebase::XRenderer* GetRenderer() const { return renderer_; }
     // The root's client area becomes width x height; every component hears of it.
     void SetScreenSize(int width, int height);
@@ -217,6 +221,8 @@ private:
     std::vector<Section> defaultSections_;
     Point origin_;
     Zubo::Gamebase::XRenderer* renderer_ = nullptr;
+    FrameEvents* frameEvents_ = nullptr;
+    std::unique_ptr<BackgroundPicture> background_;
     std::int32_t lastButtons_ = 0;
     bool focusMarkShown_ = false;
 };

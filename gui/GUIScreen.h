@@ -32,6 +32,7 @@ public:
 
 private:
     std::string image_;
+    std::unique_ptr<BackgroundPicture> picture_;
 };
 
 } // namespace GUI

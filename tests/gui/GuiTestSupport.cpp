@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "devices/SectionRecord.h"
+#include "devices/XTexture.h"
 
 namespace GuiTest
 {
@@ -48,6 +49,38 @@ std::string Size(int w, int h)
 }
 
 } // namespace
+
+namespace
+{
+
+class SizedTexture final : public Zubo::Gamebase::XTexture
+{
+public:
+    SizedTexture(int width, int height) : width_(width), height_(height) {}
+    ~SizedTexture() = default;
+    int GetWidth() const override { return width_; }
+    int GetHeight() const override { return height_; }
+
+private:
+    int width_;
+    int height_;
+};
+
+} // namespace
+
+Zubo::Gamebase::XTexture* RecordingRenderer::CreateTexture(int width, int height, int, int, int)
+{
+    if (refuseTextures) return nullptr;
+    ++liveTextures;
+    return new SizedTexture(width, height);
+}
+
+void RecordingRenderer::ReleaseTexture(Zubo::Gamebase::XTexture* texture)
+{
+    if (!texture) return;
+    --liveTextures;
+    delete static_cast<SizedTexture*>(texture);
+}
 
 void RecordingRenderer::SetState(int state, int value, int stage)
 {

@@ -48,7 +48,6 @@ public:
         count = 0;
     }
 
-    void ReleaseTexture(Zubo::Gamebase::XTexture*) override {}
     bool Initialize(int, int, int, void*, bool, Zubo::IEnvironment*) override { return true; }
     void Release() override {}
     void Shutdown() override {}
@@ -66,7 +65,11 @@ public:
     int GetHeight() const override { return height_; }
     int GetPixelFormat() const override { return 0; }
     void BeginFrameState(int, int) override {}
-    Zubo::Gamebase::XTexture* CreateTexture(int, int, int, int, int) override { return nullptr; }
+    // Textures are stand-ins that only know their size; none once refuseTextures is set.
+    Zubo::Gamebase::XTexture* CreateTexture(int width, int height, int, int, int) override;
+    void ReleaseTexture(Zubo::Gamebase::XTexture* texture) override;
+    bool refuseTextures = false;
+    int liveTextures = 0;
     void SetTexture(int, Zubo::Gamebase::XTexture*) override { ++count; }
     void UpdateTexture(Zubo::Gamebase::XTexture*, const Zubo::Graphic::ImageData&, int, int) override {}
     void SetColorRecord(const std::uint32_t (&)[5]) override {}
