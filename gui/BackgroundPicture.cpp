@@ -19,12 +19,8 @@ bool BackgroundPicture::HasPicture() const
 void BackgroundPicture::Prepare(Zubo::IEnvironment* env, Zubo::Gamebase::XRenderer& renderer,
                                 FrameEvents* events, const std::string& image, const char* context)
 {
-    // Another renderer: the textures of the old one are its own business.
-    if (texture_ && texture_->Renderer() && texture_->Renderer() != &renderer)
-    {
-        texture_.reset();
-        image_.clear();
-    }
+    // Another renderer: the textures of the old one went with it.
+    if (texture_ && texture_->Renderer() && texture_->Renderer() != &renderer) Forget();
     if (image == image_) return;
     image_ = image;
     if (!texture_) texture_ = std::make_unique<Torvex::Asset::XHugeTexture>();
@@ -42,6 +38,24 @@ void BackgroundPicture::Prepare(Zubo::IEnvironment* env, Zubo::Gamebase::XRender
     path_ = loader->ResolveAssetFile(Torvex::Asset::AssetImage, static_cast<std::uint32_t>(index), "File");
     if (path_.empty() || !texture_->LoadFromFile(path_.c_str()))
         Zubo::LogMessage("%s Image (%s) could not be loaded from %s", context, image.c_str(), path_.c_str());
+}
+
+void BackgroundPicture::Release()
+{
+    texture_.reset();
+    image_.clear();
+}
+
+void BackgroundPicture::Forget()
+{
+    if (texture_)
+    {
+        Zubo::Gamebase::tXFrameEvent gone;
+        gone.type = Zubo::Gamebase::tXFrameEvent::RendererLoaded;
+        texture_->OnEvent(gone);
+    }
+    texture_.reset();
+    image_.clear();
 }
 
 void BackgroundPicture::Draw(Zubo::Gamebase::XRenderer& renderer, int x, int y) const

@@ -44,6 +44,11 @@ public:
     // The whole picture with its top-left corner at (x, y); nothing when none loaded.
     void Draw(Zubo::Gamebase::XRenderer& renderer, int x, int y) const;
     bool HasPicture() const;
+    // Gives the textures back to the renderer that made them, which must
+    // still be there; the next Prepare loads again.
+    void Release();
+    // Forgets the textures of a renderer that is gone with them.
+    void Forget();
     // The file last tried, whether it loaded or not.
     const std::string& LastPath() const { return path_; }
 

@@ -273,6 +273,12 @@ bool GUIComponentDisplayer::OnMessage(const char* text, std::intptr_t value)
 
 // ---------------------------------------------------------------- frame
 
+void GUIComponentDisplayer::SetRenderer(Zubo::Gamebase::XRenderer* renderer)
+{
+    if (renderer != renderer_) background_->Release();
+    renderer_ = renderer;
+}
+
 void GUIComponentDisplayer::SetScreenSize(int width, int height)
 {
     const Rect& c = ClientArea();

@@ -87,7 +87,9 @@ public:
     // ------------------------------------------------------------ frame
 
     using FrameScope = BusyScope;
-    void SetRenderer(Zubo::Gamebase::XRenderer* renderer) { renderer_ = renderer; }
+    // The renderer to draw with. Before a renderer goes, set another or null:
+    // the background picture gives its textures back to the old one then.
+    void SetRenderer(Zubo::Gamebase::XRenderer* renderer);
     // The frame's events, which tell background pictures when the renderer goes.
     void SetFrameEvents(FrameEvents* events) { frameEvents_ = events; }
     FrameEvents* GetFrameEvents() const { return frameEvents_; }
