@@ -1,18 +1,25 @@
 // GIF, PNG and JPEG decoding speed against stb_image, on the same files in one
 // run; the ratio ours / stb_image is printed at the end.
 //
-// Cases: GIF 1024 x 1024 (our own decoder, target at most 1.0), PNG 1024 x 1024
-// RGBA and JPEG 2048 x 2048 colour (both decoded by the system libraries
-// behind our codecs). The GIF file is written by our encoder, the PNG and JPEG
-// files by stb_image_write, in a scratch folder made at start-up.
+// Cases: GIF 1024 x 1024 (our own decoder), PNG 1024 x 1024 RGBA (the system
+// libpng behind our codec), both with the target at most 1.0, and JPEG
+// 2048 x 2048 colour (the system libjpeg). The GIF file is written by our
+// encoder, the PNG and JPEG files by stb_image_write, in a scratch folder made
+// at start-up. The ratios are printed for the wall time and, steadier on a
+// busy machine, for the CPU time.
 //
 // What each side produces differs a little: our GIF decoder gives 8-bit
-// indexes where stb_image gives RGBA; our PNG codec also splits the alpha into
-// a mask; both JPEG decoders give 3 bytes per pixel.
+// indexes where stb_image gives RGBA; our PNG codec gives blue, green, red,
+// alpha where stb_image keeps the file's order; both JPEG decoders give 3
+// bytes per pixel.
 #include <benchmark/benchmark.h>
 
+#include <png.h>
+
+#include <csetjmp>
+
 #define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
+#include "DecodeBench.h"
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
@@ -37,25 +44,7 @@ using namespace Zubo::Graphic;
 namespace
 {
 
-class Scratch
-{
-public:
-    Scratch()
-    {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("corvanta-bench-images-more-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    ~Scratch()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    std::string File(const std::string& name) const { return (dir_ / name).string(); }
-
-private:
-    std::filesystem::path dir_;
-};
+using namespace DecodeBench;
 
 // Like game art: flat blocks beside noisy ones, with smooth gradients under
 // both so that photographic coders have something to do. channel(x, y, c, noise)
@@ -77,13 +66,6 @@ template <class Channel> std::vector<std::uint8_t> Paint(int width, int height, 
         }
     return pixels;
 }
-
-struct DecodeCase
-{
-    std::string label;
-    std::string codec;
-    std::string path;
-};
 
 std::vector<DecodeCase> DecodeCases(const Scratch& scratch)
 {
@@ -135,88 +117,65 @@ std::vector<DecodeCase> DecodeCases(const Scratch& scratch)
     return cases;
 }
 
-void RegisterDecoding(const std::vector<DecodeCase>& cases)
+// The floor under our PNG codec: the system libpng alone reading the file's
+// rows into one block, with no conversion and nothing of ours around it.
+void DecodeWithLibpngAlone(benchmark::State& state, const std::string& path)
 {
-    for (const DecodeCase& c : cases)
+    std::vector<png_byte> pixels;
+    for (auto _ : state)
     {
-        benchmark::RegisterBenchmark((c.label + "/ours").c_str(),
-                                     [c](benchmark::State& state)
-                                     {
-                                         IAbstractFormat* codec = GetImageFormatManager().FindFormat(c.codec);
-                                         for (auto _ : state)
-                                         {
-                                             std::unique_ptr<ImageData> image = codec->Load(c.path.c_str());
-                                             if (!image) state.SkipWithError("decoding failed");
-                                             benchmark::DoNotOptimize(image.get());
-                                         }
-                                     })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark((c.label + "/stb_image").c_str(),
-                                     [c](benchmark::State& state)
-                                     {
-                                         for (auto _ : state)
-                                         {
-                                             int w = 0, h = 0, n = 0;
-                                             stbi_uc* pixels = stbi_load(c.path.c_str(), &w, &h, &n, 0);
-                                             if (pixels == nullptr) state.SkipWithError("stb_image failed");
-                                             benchmark::DoNotOptimize(pixels);
-                                             stbi_image_free(pixels);
-                                         }
-                                     })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (file == nullptr)
+        {
+            state.SkipWithError("cannot open the file");
+            return;
+        }
+        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        if (setjmp(png_jmpbuf(png)))
+        {
+            png_destroy_read_struct(&png, &info, nullptr);
+            std::fclose(file);
+            state.SkipWithError("libpng failed");
+            return;
+        }
+        png_init_io(png, file);
+        png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+        png_read_info(png, info);
+        const png_uint_32 height = png_get_image_height(png, info);
+        const std::size_t rowBytes = png_get_rowbytes(png, info);
+        pixels.resize(rowBytes * height);
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, pixels.data() + rowBytes * y, nullptr);
+        png_read_end(png, nullptr);
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(file);
+        benchmark::DoNotOptimize(pixels.data());
     }
 }
 
-// Passes everything to the console and keeps each case's time for the ratios:
-// the median when repetitions are asked for, else the single run's.
-class RatioReporter : public benchmark::ConsoleReporter
+// Beside each PNG case: libpng alone, the floor under our codec.
+void RegisterLibpngFloors(const std::vector<DecodeCase>& cases)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            if (run.error_occurred) continue;
-            if (run.run_type == Run::RT_Iteration && medians_.count(run.run_name.str()) == 0)
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-            {
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-                medians_[run.run_name.str()] = true;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-
-private:
-    std::map<std::string, bool> medians_;
-};
+    for (const DecodeCase& c : cases)
+        if (c.codec == "PNG Image")
+            benchmark::RegisterBenchmark((c.label + "/libpng alone").c_str(),
+                                         [c](benchmark::State& state) { DecodeWithLibpngAlone(state, c.path); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     Zubo::SetLogMask(0);
-    Scratch scratch;
+    Scratch scratch("corvanta-bench-images-more");
     const std::vector<DecodeCase> cases = DecodeCases(scratch);
     RegisterDecoding(cases);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    std::printf(
-        "\nDecode time ours / stb_image (GIF target <= 1.0; PNG and JPEG are the system libraries):\n");
-    for (const DecodeCase& c : cases)
-    {
-        const auto ours = reporter.times.find(c.label + "/ours/real_time");
-        const auto stb = reporter.times.find(c.label + "/stb_image/real_time");
-        if (ours == reporter.times.end() || stb == reporter.times.end() || stb->second <= 0) continue;
-        std::printf("  %-24s %8.2f ms vs %8.2f ms  ratio %.2f%s\n", c.label.c_str(), ours->second,
-                    stb->second, ours->second / stb->second, ours->second <= stb->second ? "" : "  SLOWER");
-    }
-    benchmark::Shutdown();
+    RegisterLibpngFloors(cases);
+    RunAndPrintRatios(&argc, argv, cases,
+                      "Decode time ours / stb_image (GIF and PNG target <= 1.0; JPEG is the system library):",
+                      {"libpng alone"});
     return 0;
 }

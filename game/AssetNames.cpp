@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "game/Unit.h"
+
 namespace Pippet2
 {
 
@@ -33,8 +35,21 @@ constexpr AssetName kNames[] = {
     {K::Section, "Menu.Border.B", "menu panel"},
     {K::Section, "Menu.Border.BR", "menu panel"},
     {K::Sound, "Button", "menu panel"},
-    // The map and the editor's markers.
+    // The map and the editor's markers: tile value v is drawn with
+    // "Tile.<v + 1>"; the editor shows Tile.1 for empty cells.
     {K::Section, "Tile.1", "editor"},
+    {K::Section, "Tile.2", "level map"},
+    {K::Section, "Tile.3", "level map"},
+    {K::Section, "Tile.4", "level map"},
+    {K::Section, "Tile.5", "level map"},
+    {K::Section, "Tile.6", "level map"},
+    {K::Section, "Tile.7", "level map"},
+    {K::Section, "Tile.8", "level map"},
+    {K::Section, "Tile.9", "level map"},
+    {K::Section, "Tile.10", "level map"},
+    {K::Section, "Tile.11", "level map"},
+    {K::Section, "Tile.12", "level map"},
+    {K::Section, "Tile.13", "level map"},
     {K::Section, "ExtraStart", "editor"},
     {K::Section, "FlashStart", "editor"},
     {K::Section, "BubbleTarget", "editor"},
@@ -96,11 +111,16 @@ constexpr AssetName kNames[] = {
     {K::Section, "Diamond.5", "bonus, score line"},
     {K::Section, "Diamond.6", "bonus, score line"},
     {K::Section, "Diamond.7", "bonus, score line"},
+    // A diamond landing on the screen's last two pixel columns is number 8.
+    {K::Section, "Diamond.8", "bonus"},
     {K::Section, "Item.Gun", "extra item"},
     {K::Section, "Item.Uzi", "extra item"},
     {K::Section, "Item.Lamp.1", "extra item"},
     {K::Section, "Item.Lamp.2", "extra item"},
     {K::Section, "Item.Lamp.3", "extra item"},
+    {K::Animation, "Note", "note"},
+    {K::Animation, "Bubble", "bubble"},
+    {K::Animation, "Flash.Bubble", "flash bubble"},
     {K::Section, "Flash", "flash"},
     {K::Animation, "Pop", "pop"},
     {K::Sound, "Pop", "contacts"},
@@ -140,6 +160,25 @@ const char* AssetKindName(AssetKind kind)
         return "text table";
     }
     return "";
+}
+
+const char* TrappedImageName(std::int32_t unitType)
+{
+    switch (unitType)
+    {
+    case kTypeAufzieh:
+        return "Aufzieh.X";
+    case kTypeBird:
+        return "Bird.X";
+    case kTypeBat:
+        return "Bat.X";
+    case kTypeThing:
+        return "Thing.X";
+    case kTypePumpkin:
+        return "Pumpkin.X";
+    default:
+        return "";
+    }
 }
 
 } // namespace Pippet2

@@ -2,6 +2,7 @@
 // Every asset name the game looks up, by kind: the one list the asset checker
 // compares the asset project against. Code that looks up a new name adds it
 // here.
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -31,5 +32,9 @@ std::span<const AssetName> LookedUpAssetNames();
 // Whether the list holds the name for that kind.
 bool IsLookedUpAsset(AssetKind kind, std::string_view name);
 const char* AssetKindName(AssetKind kind);
+
+// The still image shown for an enemy of the unit type when it is trapped in a
+// bubble or leaves a bonus behind; "" for types without one.
+const char* TrappedImageName(std::int32_t unitType);
 
 } // namespace Pippet2

@@ -62,22 +62,13 @@ Bytes PaletteTrailer(int marker = 12)
 std::unique_ptr<ImageData> Load(const Bytes& file)
 {
     CFormatPCX codec;
-    ReadStream stream(file);
-    return codec.LoadFrom(*stream, "test.pcx");
+    return LoadWith(codec, file, "test.pcx");
 }
 
 Bytes Saved(const ImageData& image)
 {
     CFormatPCX codec;
-    Zubo::IO::MemoryStream out;
-    out.Open(nullptr, 0, Zubo::IO::kModeWrite);
-    EXPECT_TRUE(codec.SaveTo(out, &image));
-    return Collect(out);
-}
-
-Bytes Row(const ImageData& image, int y)
-{
-    return Bytes(image.RowAddress(y), image.RowAddress(y) + image.RowSize());
+    return SavedWith(codec, image);
 }
 
 ImageData Indexed(const Bytes& row)
@@ -279,6 +270,11 @@ TEST(Pcx, RejectsBrokenHeaders)
     };
     Bytes shortHeader = with([](PcxHeader&) {});
     shortHeader.resize(127);
+    PcxHeader wide;
+    wide.xMax = 1023;
+    wide.yMax = 3;
+    wide.bytesPerLine = 2;
+    const Bytes shortLines = PcxFile(wide, Bytes(10, 0x01));
     struct Case
     {
         const char* name;
@@ -297,7 +293,9 @@ TEST(Pcx, RejectsBrokenHeaders)
         {"no bytes per line", with([](PcxHeader& h) { h.bytesPerLine = 0; }), "no bytes per line"},
         // Four scan lines of 64 bytes need at least 4 x 2 runs of two bytes.
         {"less data than any encoding", with([](PcxHeader& h) { h.xMax = 63; h.yMax = 3; h.bytesPerLine = 64; }),
-         "6 bytes of pixel data for 4 scan lines of 64 bytes"},
+         "6 bytes of pixel data for 4 rows of 64 bytes"},
+        // Scan lines of 2 bytes in rows of 1024 pixels: the rows count.
+        {"short lines in wide rows", shortLines, "10 bytes of pixel data for 4 rows of 1024 bytes"},
     };
     for (const Case& c : cases)
     {
@@ -315,14 +313,7 @@ TEST(Pcx, SaveReportsEveryShortWrite)
     for (int i = 0; i < 21; ++i)
         image.Data()[i] = static_cast<std::uint8_t>(i * 37);
     CFormatPCX codec;
-    const std::size_t size = Saved(image).size();
-    for (std::size_t capacity = 0; capacity < size; ++capacity)
-    {
-        FullStream stream(capacity);
-        ASSERT_FALSE(codec.SaveTo(stream, &image)) << capacity;
-    }
-    FullStream roomy(size);
-    EXPECT_TRUE(codec.SaveTo(roomy, &image));
+    ExpectEveryShortWriteFails(codec, image);
 }
 
 TEST(Pcx, RecognisedByTheFirstByte)
