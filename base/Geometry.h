@@ -42,6 +42,9 @@ struct Rect
     bool IsEmpty() const { return width <= 0 || height <= 0; }
     bool Contains(Point p) const { return p.x >= x && p.y >= y && p.x < Right() && p.y < Bottom(); }
 
+    // The rectangle from edges where right and bottom lie just outside it.
+    static Rect FromEdges(int left, int top, int right, int bottom) { return {left, top, right - left, bottom - top}; }
+
     // The common part of both; width and height 0 when they do not meet. The
     // sums are taken in 64 bits, so rectangles near the int range never wrap.
     Rect Intersect(const Rect& other) const

@@ -70,8 +70,9 @@ public:
         ++drawCalls;
     }
     void SetBlendMode(int) override { ++stateCalls; }
-    bool SaveScreenshot(const char*) override { return false; }
+    bool ReadPixels(Zubo::Graphic::ImageData&) override { return false; }
     void GetPixelOffset(float& x, float& y) const override { x = y = 0.0f; }
+    bool PresentsWithVsync() const override { return false; }
 
 private:
     int width_ = 800;

@@ -13,14 +13,15 @@
 
 #include <unistd.h>
 
+#include "app/Screenshots.h"
 #include "devices/SectionRecord.h"
 #include "devices/XRenderer.h"
 #include "gui/GUIComponentDisplayer.h"
 #include "gui/GUIScreen.h"
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"
-#include "platform/module.h"
 #include "services/IService.h"
+#include "support/SoftRendererModule.h"
 
 namespace
 {
@@ -29,19 +30,6 @@ using namespace Zubo::Gamebase;
 using GUI::Component;
 using GUI::Section;
 namespace D = GUI::Definitions;
-
-XRenderer* SoftRenderer()
-{
-    static XRenderer* const renderer = []() -> XRenderer*
-    {
-        Platform::IModuleLoader& loader = Platform::SharedObjectLoader();
-        void* module = loader.Load("RendererSoft.so");
-        if (!module) return nullptr;
-        const Platform::GetInterfaceFunction entry = loader.FindGetInterface(module);
-        return entry ? XRenderer::FromModule(entry()) : nullptr;
-    }();
-    return renderer;
-}
 
 // A texture of straight ARGB words and the section of all of it.
 Section Texture(XRenderer& renderer, int width, int height, const std::vector<std::uint32_t>& argb)
@@ -141,7 +129,7 @@ Picture Load(const std::string& path)
 
 TEST(GoldenScreen, SmallScreenMatchesTheReference)
 {
-    XRenderer* renderer = SoftRenderer();
+    XRenderer* renderer = TestSupport::SoftRenderer();
     ASSERT_NE(renderer, nullptr) << "RendererSoft.so did not load from the program folder";
     ASSERT_TRUE(renderer->Initialize(240, 160, 32, nullptr, false, Zubo::GetEnvironment()));
     ASSERT_TRUE(renderer->BeginScene());
@@ -177,7 +165,7 @@ TEST(GoldenScreen, SmallScreenMatchesTheReference)
         displayer.DisplayTopLevel(screen);
     }
     const std::string path = ScratchFile("gui-screen.tga");
-    ASSERT_TRUE(renderer->SaveScreenshot(path.c_str()));
+    ASSERT_TRUE(Zubo::Gamebase::SaveScreenshot(*renderer, path));
     renderer->Release();
 
     const std::string reference = std::string(CORVANTA_TEST_DATA) + "/GuiScreen.tga";

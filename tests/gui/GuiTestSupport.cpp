@@ -25,7 +25,7 @@ std::vector<std::string> RecordingRenderer::Calls(const std::string& prefix) con
 void RecordingRenderer::Note(std::string text)
 {
     ++count;
-    if (record) calls.push_back(std::move(text));
+    calls.push_back(std::move(text));
 }
 
 namespace
@@ -134,7 +134,6 @@ void RecordingRenderer::DrawSection(int x, int y, const Torvex::Asset::SectionRe
 
 void RecordingRenderer::SetBlendMode(int mode)
 {
-    blendMode = mode;
     Note("SetBlendMode " + std::to_string(mode));
 }
 

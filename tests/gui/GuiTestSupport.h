@@ -10,6 +10,7 @@
 #include "devices/XRenderer.h"
 #include "gui/Component.h"
 #include "services/Service.h"
+#include "support/NullRenderer.h"
 
 namespace GuiTest
 {
@@ -29,16 +30,17 @@ private:
 };
 
 // Records drawing calls as text ("FillRect 0,0 10x10 ff0000ff") and counts them.
-class RecordingRenderer final : public Zubo::Service::ServiceImpl<Zubo::Gamebase::XRenderer>
+class RecordingRenderer final : public TestSupport::NullRenderer
 {
 public:
     RecordingRenderer(int width = 800, int height = 600) : width_(width), height_(height) {}
 
     std::vector<std::string> calls;
-    bool record = true;
     long long count = 0;
-    Zubo::Gamebase::XRect clip{0, 0, 800, 600};
-    int blendMode = 0;
+    XRect clip{0, 0, 800, 600};
+    // Textures are stand-ins that only know their size; none once refuseTextures is set.
+    bool refuseTextures = false;
+    int liveTextures = 0;
 
     // The calls whose text starts with prefix.
     std::vector<std::string> Calls(const std::string& prefix) const;
@@ -48,60 +50,24 @@ public:
         count = 0;
     }
 
-    bool Initialize(int, int, int, void*, bool, Zubo::IEnvironment*) override { return true; }
-    void Release() override {}
-    void Shutdown() override {}
-    void Resize() override {}
-    void SetTransform(int, const float*) override {}
-    bool BeginScene() override { return true; }
-    void EndScene() override {}
-    void Present(const Zubo::Gamebase::XRect*, const Zubo::Gamebase::XRect*) override {}
-    bool SetDisplayMode(const Zubo::Gamebase::XDisplayMode&) override { return true; }
-    bool IsFullscreen() const override { return false; }
     void SetState(int state, int value, int stage) override;
-    void SetClipRect(const Zubo::Gamebase::XRect& rect) override;
-    void GetClipRect(Zubo::Gamebase::XRect& rect) const override { rect = clip; }
+    void SetClipRect(const XRect& rect) override;
+    void GetClipRect(XRect& rect) const override { rect = clip; }
     int GetWidth() const override { return width_; }
     int GetHeight() const override { return height_; }
-    int GetPixelFormat() const override { return 0; }
-    void BeginFrameState(int, int) override {}
-    // Textures are stand-ins that only know their size; none once refuseTextures is set.
-    Zubo::Gamebase::XTexture* CreateTexture(int width, int height, int, int, int) override;
-    void ReleaseTexture(Zubo::Gamebase::XTexture* texture) override;
-    bool refuseTextures = false;
-    int liveTextures = 0;
-    void SetTexture(int, Zubo::Gamebase::XTexture*) override { ++count; }
-    void UpdateTexture(Zubo::Gamebase::XTexture*, const Zubo::Graphic::ImageData&, int, int) override {}
-    void SetColorRecord(const std::uint32_t (&)[5]) override {}
-    Zubo::Gamebase::XFont* GetDefaultFont() override { return nullptr; }
-    void DrawTextScaled(Zubo::Gamebase::XFont*, int x, int y, const char* text, float sx, float sy,
-                        Zubo::Gamebase::ArgbColour colour, int, int, int, int) override;
-    void DrawText(Zubo::Gamebase::XFont*, int x, int y, const char* text, Zubo::Gamebase::ArgbColour colour,
+    XTexture* CreateTexture(int width, int height, int, int, int) override;
+    void ReleaseTexture(XTexture* texture) override;
+    void SetTexture(int, XTexture*) override { ++count; }
+    void DrawTextScaled(XFont*, int x, int y, const char* text, float sx, float sy, ArgbColour colour, int,
+                        int, int, int) override;
+    void DrawText(XFont*, int x, int y, const char* text, ArgbColour colour, int) override;
+    void DrawLine(const XPoint& from, const XPoint& to, ArgbColour colour, int, int) override;
+    void DrawFrame(const XPoint& position, const XPoint& size, ArgbColour colour, int) override;
+    void FillRect(int x, int y, int width, int height, ArgbColour topLeft, ArgbColour, ArgbColour, ArgbColour,
                   int) override;
-    void DrawText3D(Zubo::Gamebase::XFont*, const Zubo::Gamebase::XVector3&, const char*,
-                    const Zubo::Gamebase::XVector3&, Zubo::Gamebase::ArgbColour) override
-    {
-    }
-    void DrawLine(const Zubo::Gamebase::XPoint& from, const Zubo::Gamebase::XPoint& to,
-                  Zubo::Gamebase::ArgbColour colour, int, int) override;
-    void DrawFrame(const Zubo::Gamebase::XPoint& position, const Zubo::Gamebase::XPoint& size,
-                   Zubo::Gamebase::ArgbColour colour, int) override;
-    void FillRect(int x, int y, int width, int height, Zubo::Gamebase::ArgbColour topLeft,
-                  Zubo::Gamebase::ArgbColour, Zubo::Gamebase::ArgbColour, Zubo::Gamebase::ArgbColour,
-                  int) override;
-    void DrawQuad(const float (&)[8], const float (&)[8], const Zubo::Gamebase::ArgbColour (&)[4],
-                  int) override
-    {
-    }
-    void DrawSection3D(const Zubo::Gamebase::XVector3 (&)[4], const Torvex::Asset::SectionRecord&,
-                       Zubo::Gamebase::ArgbColour, int, int, int, int) override
-    {
-    }
-    void DrawSection(int x, int y, const Torvex::Asset::SectionRecord& section,
-                     Zubo::Gamebase::ArgbColour colour, int width, int height, int, int) override;
+    void DrawSection(int x, int y, const Torvex::Asset::SectionRecord& section, ArgbColour colour, int width,
+                     int height, int, int) override;
     void SetBlendMode(int mode) override;
-    bool SaveScreenshot(const char*) override { return false; }
-    void GetPixelOffset(float& x, float& y) const override { x = y = 0.0f; }
 
 private:
     void Note(std::string text);

@@ -19,7 +19,9 @@
 #include <thread>
 
 #include "app/FrameAssets.h"
+#include "app/Screenshots.h"
 #include "base/Log.h"
+#include "devices/ModuleSlot.h"
 #include "devices/XInput.h"
 #include "devices/XRenderer.h"
 #include "gui/GUIComponentDisplayer.h"
@@ -104,33 +106,6 @@ void ListScreens(const Zubo::Strings::XMLElement* group)
     std::fprintf(stderr, "\n");
 }
 
-// A plug-in module from the program folder, released and freed when it goes.
-template <class T> class Module
-{
-public:
-    explicit Module(const char* file)
-    {
-        Platform::IModuleLoader& loader = Platform::SharedObjectLoader();
-        handle_ = loader.Load(file);
-        if (!handle_) return;
-        if (const Platform::GetInterfaceFunction entry = loader.FindGetInterface(handle_))
-            object_ = T::FromModule(entry());
-    }
-    ~Module()
-    {
-        if (object_) object_->Release();
-        if (handle_) Platform::SharedObjectLoader().Free(handle_);
-    }
-    Module(const Module&) = delete;
-    Module& operator=(const Module&) = delete;
-    T* operator->() const { return object_; }
-    T* Get() const { return object_; }
-
-private:
-    void* handle_ = nullptr;
-    T* object_ = nullptr;
-};
-
 // Ends the window's loop when the user goes back and nothing else took it.
 struct BackListener : Zubo::EventListener<GUI::OutputEvent>
 {
@@ -158,9 +133,10 @@ void DrawScreen(GUI::GUIComponentDisplayer& displayer, XRenderer& renderer, GUI:
 int RunWindow(GUI::GUIComponentDisplayer& displayer, XRenderer& renderer, GUI::Component* screen,
               Platform::IMessagePump& pump, Zubo::IEnvironment* env)
 {
-    Module<XInput> input("InputSDL.so");
-    if (input.Get() && input->Initialize(env))
-        env->SetService("Input", input.Get());
+    Zubo::Gamebase::ModuleSlot<XInput> input("Input");
+    if (input.Load(Platform::SharedObjectLoader(), "InputSDL.so") == Zubo::Gamebase::eModuleLoad::Loaded &&
+        input.Get()->Initialize(env))
+        input.Register();
     else
         std::fprintf(stderr, "guiview: no input module; the screen is shown only\n");
     BackListener back;
@@ -184,14 +160,13 @@ int RunWindow(GUI::GUIComponentDisplayer& displayer, XRenderer& renderer, GUI::C
         const auto now = std::chrono::steady_clock::now();
         const float seconds = std::chrono::duration<float>(now - last).count();
         last = now;
-        if (input.Get()) input->Update(seconds);
+        if (input.Get()) input.Get()->Update(seconds);
         displayer.Tick(seconds);
         DrawScreen(displayer, renderer, screen);
         renderer.Present(nullptr, nullptr);
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
     displayer.RemoveListener(&back);
-    if (env->GetService("Input") == input.Get()) env->RemoveService("Input");
     return 0;
 }
 
@@ -250,22 +225,25 @@ int main(int argc, char** argv)
                 return 1;
             }
         }
-        auto rendererModule = std::make_unique<Module<XRenderer>>("RendererSoft.so");
-        Module<XRenderer>& renderer = *rendererModule;
-        if (!renderer.Get() ||
+        auto rendererSlot = std::make_unique<Zubo::Gamebase::ModuleSlot<XRenderer>>("Renderer");
+        XRenderer* renderer = nullptr;
+        if (rendererSlot->Load(Platform::SharedObjectLoader(), "RendererSoft.so") ==
+            Zubo::Gamebase::eModuleLoad::Loaded)
+            renderer = rendererSlot->Get();
+        if (!renderer ||
             !renderer->Initialize(width, height, 32, window ? window->NativeHandle() : nullptr, false, env))
         {
             std::fprintf(stderr, "guiview: the renderer module RendererSoft.so did not start\n");
             return 1;
         }
-        env->SetService("Renderer", renderer.Get());
+        rendererSlot->Register();
         // The renderer has made the fonts and sections: the GUI's defaults
         // come from the definitions' group before any component is made.
         assets.OnAssetsLoaded();
         if (assets.GuiFont()) displayer.SetDefaultFont(assets.GuiFont());
         for (int edge = 0; edge < Zubo::Gamebase::FrameAssets::kEdgeCount; ++edge)
             if (assets.GuiEdge(edge).width > 0) displayer.SetDefaultSection(edge, assets.GuiEdge(edge));
-        displayer.SetRenderer(renderer.Get());
+        displayer.SetRenderer(renderer);
         displayer.SetScreenSize(width, height);
 
         std::unique_ptr<GUI::GUIComponent> built = loader.Build(options.screen, env);
@@ -282,23 +260,22 @@ int main(int argc, char** argv)
             displayer.Tick(0.0f);
             if (headless)
             {
-                DrawScreen(displayer, *renderer.Get(), screen);
-                if (!renderer->SaveScreenshot(options.shot.c_str()))
+                DrawScreen(displayer, *renderer, screen);
+                if (!Zubo::Gamebase::SaveScreenshot(*renderer, options.shot))
                 {
                     std::fprintf(stderr, "guiview: cannot write %s\n", options.shot.c_str());
                     status = 1;
                 }
             }
             else
-                status = RunWindow(displayer, *renderer.Get(), screen, *pump, env);
+                status = RunWindow(displayer, *renderer, screen, *pump, env);
         }
         // Components and their pictures go while the renderer that made them
         // is there; the renderer gives its fonts and sections back before the
         // store is emptied.
         displayer.DeleteAllComponents();
         displayer.SetRenderer(nullptr);
-        env->RemoveService("Renderer");
-        rendererModule.reset();
+        rendererSlot.reset();
         assets.Unload();
     }
     return status;
