@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "BenchSupport.h"
+
 #include "devices/InputEvent.h"
 #include "devices/XFont.h"
 #include "devices/XNullRenderer.h"
@@ -125,49 +127,23 @@ void RendererCallsAlone(benchmark::State& state)
 }
 BENCHMARK(RendererCallsAlone)->Unit(benchmark::kMicrosecond);
 
-class Report : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            if (run.run_type != Run::RT_Iteration && run.aggregate_name != "median") continue;
-            const double cpu = run.GetAdjustedCPUTime(); // microseconds
-            if (run.benchmark_name().rfind("GuiFrame", 0) == 0)
-                gui_ = cpu;
-            else if (run.benchmark_name().rfind("RendererCallsAlone", 0) == 0)
-                alone_ = cpu;
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        if (gui_ <= 0) return;
-        std::printf("GUI frame of 200 components (one mouse move, tick, drawing; %lld renderer calls): "
-                    "%.1f us CPU, %.2f of the 100 us budget\n",
-                    g_callsPerFrame, gui_, gui_ / 100.0);
-        if (alone_ > 0)
-            std::printf(
-                "the same renderer calls made directly: %.1f us CPU; the GUI's walk costs %.1f times the "
-                "calls alone\n",
-                alone_, gui_ / alone_);
-    }
-
-private:
-    double gui_ = 0;
-    double alone_ = 0;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Report report;
-    benchmark::RunSpecifiedBenchmarks(&report);
+    BenchSupport::TimesReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    const double gui = reporter.CpuTime("GuiFrame");
+    const double alone = reporter.CpuTime("RendererCallsAlone");
+    if (gui > 0)
+        std::printf(
+            "GUI frame of 200 components (one mouse move, tick, drawing; %lld renderer calls) = %.1f us CPU, "
+            "%.2fx the 100 us budget\n",
+            g_callsPerFrame, gui, gui / 100.0);
+    if (gui > 0 && alone > 0)
+        std::printf("GuiFrame / the same renderer calls made directly = %.1fx\n", gui / alone);
     return 0;
 }
