@@ -225,7 +225,12 @@ public:
     std::set<int> pressed; // answered by WasPressed until the next Update
     std::vector<float> updates;
 
-    void Update(float seconds) override { updates.push_back(seconds); }
+    // Hands the records posted since the last frame to the GUI, as the module does.
+    void Update(float seconds) override
+    {
+        updates.push_back(seconds);
+        Flush();
+    }
     bool Initialize(Zubo::IEnvironment*) override
     {
         journal_.push_back("input.Initialize");
