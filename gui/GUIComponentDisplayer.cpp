@@ -158,8 +158,10 @@ GUIComponentDisplayer::~GUIComponentDisplayer()
 GUIComponentDisplayer& GUIComponentDisplayer::Current()
 {
     if (!LiveDisplayers().empty()) return *LiveDisplayers().back();
-    static GUIComponentDisplayer global(Zubo::GetEnvironment());
-    return global;
+    // Defaults only: this one is no service, so it never stands in the way
+    // of the displayer an application or a test registers as "GUI".
+    static GUIComponentDisplayer defaults(nullptr);
+    return defaults;
 }
 
 std::unique_ptr<GUIComponent> GUIComponentDisplayer::Create(const std::string& name) const

@@ -63,7 +63,8 @@ public:
     ~GUIComponentDisplayer() override;
 
     // The displayer new components take their defaults from: the newest one
-    // alive, else the process-wide one (made on first use).
+    // alive, else a process-wide one with the system colours (made on first
+    // use, registered nowhere).
     static GUIComponentDisplayer& Current();
 
     // ------------------------------------------------------------ classes
