@@ -241,15 +241,7 @@ void ComponentContainer::DeleteComponent(Component* child)
 
 void ComponentContainer::DeleteAllComponents()
 {
-    {
-        BusyScope busy(*this);
-        std::vector<Component*> snapshot;
-        for (const std::unique_ptr<Component>& child : children_)
-            snapshot.push_back(child.get());
-        for (Component* child : snapshot)
-            DeleteComponent(child);
-    }
-    FlushDeletions();
+    DeleteChildren(false);
 }
 
 void ComponentContainer::DeleteChildren(bool onlyHidden)

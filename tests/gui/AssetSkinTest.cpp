@@ -83,6 +83,14 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
+    // A blank picture of that size as bg.tga, the file the image asset "BG" names.
+    void SaveBackground(int width, int height)
+    {
+        Zubo::Graphic::ImageData picture;
+        ASSERT_TRUE(picture.CreateData(width, height, Zubo::Graphic::PF_R8G8B8));
+        ASSERT_TRUE(
+            Zubo::Graphic::GetImageFormatManager().SaveImage((folder / "bg.tga").string().c_str(), &picture));
+    }
     void Store(int kind, const char* name, XAsset* data)
     {
         loader.SetAssetData(kind, static_cast<std::uint32_t>(loader.FindAsset(kind, name)), data);
@@ -144,11 +152,7 @@ TEST_F(AssetSkinTest, OnlyTheAssetLoaderAnnouncesTheFonts)
 
 TEST_F(AssetSkinTest, BackgroundPicturesLoadOnceAndFailuresAreNotRetried)
 {
-    // A 300 x 20 picture: two tiles across.
-    Zubo::Graphic::ImageData picture;
-    ASSERT_TRUE(picture.CreateData(300, 20, Zubo::Graphic::PF_R8G8B8));
-    ASSERT_TRUE(
-        Zubo::Graphic::GetImageFormatManager().SaveImage((folder / "bg.tga").string().c_str(), &picture));
+    SaveBackground(300, 20); // two tiles across
 
     GuiTest::RecordingRenderer renderer;
     {
@@ -185,10 +189,7 @@ TEST_F(AssetSkinTest, BackgroundPicturesLoadOnceAndFailuresAreNotRetried)
 
 TEST_F(AssetSkinTest, OnlyScreensAfterTheFirstDrawTheirOwnPicture)
 {
-    Zubo::Graphic::ImageData picture;
-    ASSERT_TRUE(picture.CreateData(40, 30, Zubo::Graphic::PF_R8G8B8));
-    ASSERT_TRUE(
-        Zubo::Graphic::GetImageFormatManager().SaveImage((folder / "bg.tga").string().c_str(), &picture));
+    SaveBackground(40, 30);
     GuiTest::RecordingRenderer renderer;
     GUI::GUIComponentDisplayer displayer(&env);
     displayer.SetRenderer(&renderer);

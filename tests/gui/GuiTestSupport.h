@@ -10,6 +10,7 @@
 #include "devices/XRenderer.h"
 #include "gui/Component.h"
 #include "services/Service.h"
+#include "support/NullInput.h"
 #include "support/NullRenderer.h"
 
 namespace GuiTest
@@ -76,29 +77,14 @@ private:
 };
 
 // An input service that remembers which presses the GUI used up.
-class FakeInput final : public Zubo::Service::ServiceImpl<Zubo::Gamebase::XInput>
+class FakeInput final : public TestSupport::NullInput
 {
 public:
     std::vector<int> forgotten;
     bool shift = false;
 
-    bool Initialize(Zubo::IEnvironment*) override { return true; }
-    void Release() override {}
-    bool HasJoystick() const override { return false; }
-    int GetPressedBinding() override { return 0; }
-    bool IsDown(int) const override { return false; }
-    bool WasPressed(int) const override { return false; }
-    int MakeBinding(int code) const override { return code; }
-    bool IsBindingDown(int) const override { return false; }
-    bool WasBindingPressed(int) const override { return false; }
     bool IsShiftDown() const override { return shift; }
-    int GetMouseX() const override { return 0; }
-    int GetMouseY() const override { return 0; }
-    void GetMousePosition(int& x, int& y) const override { x = y = 0; }
-    int GetMouseButtons() const override { return 0; }
-    std::string GetBindingName(int) const override { return {}; }
     void ForgetPress(int scanCode) override { forgotten.push_back(scanCode); }
-    void Update(float) override {}
 };
 
 // Records the output events a component sends to its handlers.
