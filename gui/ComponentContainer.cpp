@@ -520,39 +520,26 @@ bool ComponentContainer::RootRouting(ComponentEvent& e, bool& consumed)
         }
         return true;
     }
-    if (capture_ && static_cast<ComponentContainer*>(capture_) != this)
+    if (capture_ && static_cast<ComponentContainer*>(capture_) != this && e.IsPointer())
     {
-        switch (e.type)
+        Component* cap = capture_;
+        const Point local = cap->ScreenToLocal(e.point);
+        const bool over = cap->HitTest(local);
+        if (over != cap->HasFlag(Component::MouseOver))
         {
-        case ComponentEvent::MouseMove:
-        case ComponentEvent::MouseWheel:
-        case ComponentEvent::LeftDown:
-        case ComponentEvent::LeftUp:
-        case ComponentEvent::RightDown:
-        case ComponentEvent::RightUp:
-        {
-            Component* cap = capture_;
-            const Point local = cap->ScreenToLocal(e.point);
-            const bool over = cap->HitTest(local);
-            if (over != cap->HasFlag(Component::MouseOver))
-            {
-                ComponentEvent crossing;
-                crossing.type = over ? ComponentEvent::MouseEnter : ComponentEvent::MouseLeave;
-                crossing.point = local;
-                if (over)
-                    cap->flags_ |= Component::MouseOver;
-                else
-                    cap->flags_ &= ~Component::MouseOver;
-                cap->HandleEvent(crossing);
-            }
-            ComponentEvent copy = e;
-            copy.point = local;
-            consumed = cap->HandleEvent(copy);
-            return true;
+            ComponentEvent crossing;
+            crossing.type = over ? ComponentEvent::MouseEnter : ComponentEvent::MouseLeave;
+            crossing.point = local;
+            if (over)
+                cap->flags_ |= Component::MouseOver;
+            else
+                cap->flags_ &= ~Component::MouseOver;
+            cap->HandleEvent(crossing);
         }
-        default:
-            break;
-        }
+        ComponentEvent copy = e;
+        copy.point = local;
+        consumed = cap->HandleEvent(copy);
+        return true;
     }
     consumed = false;
     return false;
@@ -581,15 +568,9 @@ bool ComponentContainer::RouteEvent(ComponentEvent& e)
             h->HandleEvent(leave);
         }
         return false;
-    case ComponentEvent::MouseMove:
-    case ComponentEvent::MouseWheel:
-    case ComponentEvent::LeftDown:
-    case ComponentEvent::LeftUp:
-    case ComponentEvent::RightDown:
-    case ComponentEvent::RightUp:
-        break;
     default:
-        return false;
+        if (!e.IsPointer()) return false;
+        break;
     }
     Component* child = ChildUnder(e.point, false, false);
     if (child && IsBlockedByModal(child)) return false;

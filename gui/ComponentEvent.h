@@ -79,6 +79,13 @@ struct ComponentEvent
     std::string text;
 
     bool IsMouse() const { return type >= MouseEnter && type <= FrameRightUp; }
+    // The mouse events that go to the component under the pointer (or to
+    // the capture): moves, the wheel and the buttons over a client area.
+    bool IsPointer() const
+    {
+        return type == MouseMove || type == MouseWheel || type == LeftDown || type == LeftUp ||
+               type == RightDown || type == RightUp;
+    }
     bool IsKey() const { return type >= KeyDown && type <= KeyPress; }
     // A key press that stands for a character to insert.
     bool IsTypedCharacter() const { return type == KeyPress && (flags & NavigationKey) == 0; }
