@@ -55,7 +55,7 @@ bool RendererHost::InitializeRenderer()
         return false;
     display.displayWidth = renderer->GetWidth();
     display.displayHeight = renderer->GetHeight();
-    // The GUI root takes the display size as its screen size here once it exists.
+    // The GUI takes this size from the "WindowFrame" size event the frame sends.
     return true;
 }
 
@@ -206,7 +206,7 @@ void RendererHost::ApplyWindowSize(int width, int height, int bitsPerPixel)
     }
     frame_.Frame().displayWidth = width;
     frame_.Frame().displayHeight = height;
-    // The GUI displayer's screen size follows here once it exists.
+    // The GUI follows at the next frame it draws.
 }
 
 } // namespace Zubo::Gamebase
