@@ -128,6 +128,12 @@ constexpr AssetName kNames[] = {
     {K::Sound, "Flash.Pop", "contacts"},
     {K::Sound, "Collect", "contacts"},
     {K::Sound, "HitWall", "bonus"},
+    // The states' screens.
+    {K::GuiDefinition, "Screen.Menu", "main menu"},
+    {K::GuiDefinition, "Screen.Game", "play state"},
+    {K::GuiDefinition, "Screen.Options", "options"},
+    {K::GuiDefinition, "Screen.Credits", "credits"},
+    {K::GuiDefinition, "Screen.Done", "end screen"},
     // Music files.
     {K::Music, "ingame", "application"},
     {K::Music, "boss", "application"},
@@ -196,6 +202,8 @@ const char* AssetKindName(AssetKind kind)
         return "music";
     case AssetKind::TextTable:
         return "text table";
+    case AssetKind::GuiDefinition:
+        return "GUI definition";
     }
     return "";
 }

@@ -17,6 +17,7 @@ enum class AssetKind
     Font,
     Music,
     TextTable,
+    GuiDefinition, // a GUI component definition, such as a state's screen
 };
 
 struct AssetName

@@ -18,6 +18,7 @@ constexpr std::uint32_t kPlate = 0x90201640u;
 
 void CGSNotice::Enter()
 {
+    UseScreen(screen_);
     panel_.AddEntry(kBack);
     panel_.SetCentre(400, 500);
 }

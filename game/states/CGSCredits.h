@@ -16,6 +16,8 @@ class CGSNotice : public CorvantaState
 public:
     static constexpr int kBack = 11;
 
+    explicit CGSNotice(const char* screen) : screen_(screen) {}
+
     void Enter() override;
     void Update(float seconds) override;
 
@@ -23,12 +25,17 @@ public:
 
 protected:
     MenuPanel panel_;
+
+private:
+    const char* screen_;
 };
 
 class CGSCredits final : public CGSNotice
 {
 public:
     static constexpr const char* kName = "GSCredits";
+
+    CGSCredits() : CGSNotice("Screen.Credits") {}
 
     std::unique_ptr<Zubo::Gamebase::ICloneAble> Clone() const override;
     void Display(Zubo::Gamebase::XRenderer& renderer) override;
@@ -38,6 +45,8 @@ class CGSDone final : public CGSNotice
 {
 public:
     static constexpr const char* kName = "GSDone";
+
+    CGSDone() : CGSNotice("Screen.Done") {}
 
     std::unique_ptr<Zubo::Gamebase::ICloneAble> Clone() const override;
     void Display(Zubo::Gamebase::XRenderer& renderer) override;

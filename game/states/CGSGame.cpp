@@ -64,6 +64,7 @@ void CGSGame::MakeRun(bool record)
 
 void CGSGame::Enter()
 {
+    UseScreen("Screen.Game");
     MakeRun(true);
     if (run_)
         run_->Begin(1);

@@ -21,6 +21,7 @@ std::unique_ptr<Zubo::Gamebase::ICloneAble> CGSMenu::Clone() const { return std:
 
 void CGSMenu::Enter()
 {
+    UseScreen("Screen.Menu");
     if (App())
         App()->PlayMusic("ingame");
     panel_.AddEntry(kStart);

@@ -40,6 +40,7 @@ std::unique_ptr<Zubo::Gamebase::ICloneAble> CGSOptions::Clone() const
 
 void CGSOptions::Enter()
 {
+    UseScreen("Screen.Options");
     capturing_ = false;
     captureId_ = 0;
     for (int entry = kKeyLeft; entry <= kKeyFire; ++entry)

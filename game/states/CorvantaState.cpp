@@ -5,6 +5,8 @@
 #include "base/Log.h"
 #include "devices/XInput.h"
 #include "game/Corvanta.h"
+#include "gui/GUIComponent.h"
+#include "gui/Loader.h"
 #include "platform/keys.h"
 #include "services/EventQueue.h"
 
@@ -46,6 +48,15 @@ bool CorvantaState::BackPressed() const
 bool CorvantaState::PausePressed() const
 {
     return Pressed(Platform::kKeyEscape) || Pressed(kPadStart);
+}
+
+bool CorvantaState::UseScreen(const char* definition)
+{
+    GUI::GUIComponent* screen = GetScreen();
+    if (!app_ || !screen || !app_->GuiLoader().ApplyDefinition(*screen, definition, Zubo::GetEnvironment()))
+        return false;
+    app_->GuiLoader().ApplyTexts(*screen);
+    return true;
 }
 
 bool CorvantaState::RequestChange(const std::string& name)

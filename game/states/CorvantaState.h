@@ -46,6 +46,10 @@ protected:
     bool RequestPop(const Zubo::Gamebase::StateParameters& parameters = {});
     // "App.PushState" for a new state of the name, with the parameters.
     void RequestPush(const std::string& name, const Zubo::Gamebase::StateParameters& parameters = {});
+    // The state's screen takes the GUI definition of that name (its look
+    // and any controls the content puts on it). False without one.
+    bool UseScreen(const char* definition);
+
     // "App.ShutDown": the program ends after this frame with the exit code.
     void RequestShutDown(int exitCode = 0);
 

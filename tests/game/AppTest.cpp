@@ -4,6 +4,7 @@
 
 #include "AppRig.h"
 #include "game/states/CGSMenu.h"
+#include "gui/GUIComponent.h"
 #include "platform/keys.h"
 
 namespace
@@ -27,6 +28,10 @@ TEST(Corvanta, StartsAtTheMainMenuWithItsMusic)
     AppRig rig;
     ASSERT_TRUE(rig.Start());
     EXPECT_EQ(rig.Stack(), std::vector<std::string>{"GSMenu"});
+    // Shown in its own screen of the content's GUI definitions.
+    const GUI::GUIComponent* screen = rig.Top<Pippet2::CGSMenu>()->GetScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetEdge(), GUI::Component::EdgeNoBackground);
     EXPECT_EQ(rig.app->GetRenderer()->GetWidth(), 800);
     EXPECT_EQ(rig.app->GetRenderer()->GetHeight(), 600);
     // Without a settings file the volumes are the defaults, and the music

@@ -104,7 +104,7 @@ protected:
     // Every name the game looks up, well defined.
     std::string Complete() const
     {
-        std::string sections, animations, sounds, fonts;
+        std::string sections, animations, sounds, fonts, screens;
         for (const Pippet2::AssetName& name : Pippet2::LookedUpAssetNames())
         {
             const std::string n = name.name;
@@ -122,6 +122,9 @@ protected:
             case Pippet2::AssetKind::Font:
                 fonts += "<F Name=\"" + n + "\" File=\"face.ttf\" Size=\"12\"/>";
                 break;
+            case Pippet2::AssetKind::GuiDefinition:
+                screens += "<C Name=\"" + n + "\" Class=\"Screen\"/>";
+                break;
             default:
                 break;
             }
@@ -131,7 +134,7 @@ protected:
                R"(<AssetGroup Type="ImageSection">)" + sections + "</AssetGroup>" +
                R"(<AssetGroup Type="Animation">)" + animations + "</AssetGroup>" +
                R"(<AssetGroup Type="Sound">)" + sounds + "</AssetGroup>" + R"(<AssetGroup Type="Font">)" + fonts +
-               "</AssetGroup>";
+               "</AssetGroup>" + R"(<AssetGroup Type="GUIComponent">)" + screens + "</AssetGroup>";
     }
 
     fs::path folder_;
