@@ -6,13 +6,12 @@
 
 #include <cstdlib>
 
-#include "devices/ModuleKind.h"
-#include "devices/XRenderer.h"
 #include "game/Level.h"
 #include "game/LevelFile.h"
 #include "game/LevelText.h"
 #include "game/Replay.h"
 #include "io/FileStream.h"
+#include "support/ModuleKinds.h"
 #include "support/PngWriter.h"
 #include "platform/window.h"
 #include "services/EventQueue.h"
@@ -33,14 +32,6 @@ void* SoftEntry()
 void* SoundEntry() { return current ? current->sound.Export() : nullptr; }
 void* MusicEntry() { return current ? current->music.Export() : nullptr; }
 void* InputEntry() { return current ? current->input.Export() : nullptr; }
-
-// Every module says what it is before the application takes its interface.
-using Zubo::Gamebase::ModuleKind;
-ModuleKind RendererKind() { return Zubo::Gamebase::XRenderer::kModuleKind; }
-ModuleKind SoundKind() { return Zubo::Gamebase::XSound::kModuleKind; }
-ModuleKind MusicKind() { return Zubo::Gamebase::XMusic::kModuleKind; }
-ModuleKind InputKind() { return Zubo::Gamebase::XInput::kModuleKind; }
-void* KindExport(Zubo::Gamebase::GetModuleKindFunction kind) { return reinterpret_cast<void*>(kind); }
 
 std::filesystem::path MakeFolder()
 {
@@ -118,10 +109,7 @@ AppRig::AppRig() : folder(MakeFolder())
     loader.Add("SoundSDL.so", &SoundEntry);
     loader.Add("MusicOgg.so", &MusicEntry);
     loader.Add("InputSDL.so", &InputEntry);
-    loader.AddExport("RendererSoft.so", Zubo::Gamebase::kModuleKindExport, KindExport(&RendererKind));
-    loader.AddExport("SoundSDL.so", Zubo::Gamebase::kModuleKindExport, KindExport(&SoundKind));
-    loader.AddExport("MusicOgg.so", Zubo::Gamebase::kModuleKindExport, KindExport(&MusicKind));
-    loader.AddExport("InputSDL.so", Zubo::Gamebase::kModuleKindExport, KindExport(&InputKind));
+    TestSupport::AddStandardModuleKinds(loader);
     Renew();
 }
 
