@@ -1,16 +1,17 @@
 // Start-up of the real program: from exec to the main menu drawn with the
-// full content, headless (dummy video and audio drivers), and out again
-// ("corvanta --frames 1" draws the menu once and ends). Measured in wall time
-// against the program's bare process start ("corvanta --version") and
-// printed against the 100 ms budget.
+// full content and plug-ins, headless (dummy video and audio drivers):
+// "corvanta --frames 1" draws the menu once, and the end of its main loop is
+// when its shutdown writes the settings. Measured in wall time against the
+// program's bare process start ("corvanta --version") and printed against
+// the 100 ms budget; the whole run with its shutdown is shown beside it.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -32,16 +33,27 @@ const std::filesystem::path& Home()
     return home;
 }
 
-// Wall seconds from fork to the child's end; negative when it failed.
-double RunProgram(std::vector<std::string> arguments)
+struct Times
+{
+    double toMenu = -1.0; // exec to the end of the main loop, right after the first frame
+    double toExit = -1.0; // exec to the end of the process
+};
+
+double Seconds(const timespec& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9; }
+
+// Runs the program; negative times when it failed. The end of its main loop
+// is when it wrote its settings: the first thing its shutdown does.
+Times RunProgram(std::vector<std::string> arguments)
 {
     const std::string program = Platform::ProgramFolder() + "corvanta";
+    const std::filesystem::path settings = Home() / "Zubo Games" / "Corvanta" / "torvex.cfg";
     arguments.insert(arguments.begin(), program);
     std::vector<char*> argv;
     for (std::string& a : arguments)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
+    timespec start{};
+    ::clock_gettime(CLOCK_REALTIME, &start);
     const pid_t child = ::fork();
     if (child == 0)
     {
@@ -55,16 +67,23 @@ double RunProgram(std::vector<std::string> arguments)
         ::_exit(127);
     }
     int status = 0;
+    Times times;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1.0;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return times;
+    timespec end{};
+    ::clock_gettime(CLOCK_REALTIME, &end);
+    times.toExit = Seconds(end) - Seconds(start);
+    struct stat written{};
+    if (::stat(settings.c_str(), &written) == 0 && Seconds(written.st_mtim) >= Seconds(start))
+        times.toMenu = Seconds(written.st_mtim) - Seconds(start);
+    return times;
 }
 
-void Measure(benchmark::State& state, const std::vector<std::string>& arguments)
+void Measure(benchmark::State& state, const std::vector<std::string>& arguments, double Times::*which)
 {
     for (auto _ : state)
     {
-        const double seconds = RunProgram(arguments);
+        const double seconds = RunProgram(arguments).*which;
         if (seconds < 0)
         {
             state.SkipWithError("corvanta did not run (is it built beside the benchmark?)");
@@ -76,10 +95,14 @@ void Measure(benchmark::State& state, const std::vector<std::string>& arguments)
 
 // The menu is drawn in the first frame; the frame pacing after it is no part
 // of the start.
-void StartToMenu(benchmark::State& state) { Measure(state, {"--frames", "1", "--no-frame-cap"}); }
-void ProcessStart(benchmark::State& state) { Measure(state, {"--version"}); }
+const std::vector<std::string> kFirstFrame = {"--frames", "1", "--no-frame-cap"};
+
+void StartToMenu(benchmark::State& state) { Measure(state, kFirstFrame, &Times::toMenu); }
+void StartToExit(benchmark::State& state) { Measure(state, kFirstFrame, &Times::toExit); }
+void ProcessStart(benchmark::State& state) { Measure(state, {"--version"}, &Times::toExit); }
 
 BENCHMARK(StartToMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->DisplayAggregatesOnly();
+BENCHMARK(StartToExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->DisplayAggregatesOnly();
 BENCHMARK(ProcessStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->DisplayAggregatesOnly();
 
 // The median wall time of the benchmark whose run name starts with name, or -1.
@@ -109,6 +132,8 @@ int main(int argc, char** argv)
     if (time("StartToMenu") > 0)
         std::printf("StartToMenu = %.1f ms wall, %.2fx the 100 ms budget\n", time("StartToMenu"),
                     time("StartToMenu") / 100.0);
+    if (time("StartToExit") > 0)
+        std::printf("StartToExit = %.1f ms wall (the first frame, then the whole shutdown)\n", time("StartToExit"));
     if (time("StartToMenu") > 0 && time("ProcessStart") > 0)
         std::printf("StartToMenu / ProcessStart = %.2fx (%.1f ms of it the bare process)\n",
                     time("StartToMenu") / time("ProcessStart"), time("ProcessStart"));
