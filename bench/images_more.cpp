@@ -1,15 +1,22 @@
 // GIF, PNG and JPEG decoding speed against stb_image, on the same files in one
 // run; the ratio ours / stb_image is printed at the end.
 //
-// Cases: GIF 1024 x 1024 (our own decoder, target at most 1.0), PNG 1024 x 1024
-// RGBA and JPEG 2048 x 2048 colour (both decoded by the system libraries
-// behind our codecs). The GIF file is written by our encoder, the PNG and JPEG
-// files by stb_image_write, in a scratch folder made at start-up.
+// Cases: GIF 1024 x 1024 (our own decoder), PNG 1024 x 1024 RGBA (the system
+// libpng behind our codec), both with the target at most 1.0, and JPEG
+// 2048 x 2048 colour (the system libjpeg). The GIF file is written by our
+// encoder, the PNG and JPEG files by stb_image_write, in a scratch folder made
+// at start-up. The ratios are printed for the wall time and, steadier on a
+// busy machine, for the CPU time.
 //
 // What each side produces differs a little: our GIF decoder gives 8-bit
-// indexes where stb_image gives RGBA; our PNG codec also splits the alpha into
-// a mask; both JPEG decoders give 3 bytes per pixel.
+// indexes where stb_image gives RGBA; our PNG codec gives blue, green, red,
+// alpha where stb_image keeps the file's order; both JPEG decoders give 3
+// bytes per pixel.
 #include <benchmark/benchmark.h>
+
+#include <png.h>
+
+#include <csetjmp>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -135,6 +142,43 @@ std::vector<DecodeCase> DecodeCases(const Scratch& scratch)
     return cases;
 }
 
+// The floor under our PNG codec: the system libpng alone reading the file's
+// rows into one block, with no conversion and nothing of ours around it.
+void DecodeWithLibpngAlone(benchmark::State& state, const std::string& path)
+{
+    std::vector<png_byte> pixels;
+    for (auto _ : state)
+    {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (file == nullptr)
+        {
+            state.SkipWithError("cannot open the file");
+            return;
+        }
+        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        if (setjmp(png_jmpbuf(png)))
+        {
+            png_destroy_read_struct(&png, &info, nullptr);
+            std::fclose(file);
+            state.SkipWithError("libpng failed");
+            return;
+        }
+        png_init_io(png, file);
+        png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+        png_read_info(png, info);
+        const png_uint_32 height = png_get_image_height(png, info);
+        const std::size_t rowBytes = png_get_rowbytes(png, info);
+        pixels.resize(rowBytes * height);
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, pixels.data() + rowBytes * y, nullptr);
+        png_read_end(png, nullptr);
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(file);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+
 void RegisterDecoding(const std::vector<DecodeCase>& cases)
 {
     for (const DecodeCase& c : cases)
@@ -166,6 +210,11 @@ void RegisterDecoding(const std::vector<DecodeCase>& cases)
                                      })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+        if (c.codec == "PNG Image")
+            benchmark::RegisterBenchmark((c.label + "/libpng alone").c_str(),
+                                         [c](benchmark::State& state) { DecodeWithLibpngAlone(state, c.path); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
     }
 }
 
@@ -180,16 +229,21 @@ public:
         {
             if (run.error_occurred) continue;
             if (run.run_type == Run::RT_Iteration && medians_.count(run.run_name.str()) == 0)
+            {
                 times[run.run_name.str()] = run.GetAdjustedRealTime();
+                cpuTimes[run.run_name.str()] = run.GetAdjustedCPUTime();
+            }
             else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
             {
                 times[run.run_name.str()] = run.GetAdjustedRealTime();
+                cpuTimes[run.run_name.str()] = run.GetAdjustedCPUTime();
                 medians_[run.run_name.str()] = true;
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+    std::map<std::string, double> cpuTimes;
 
 private:
     std::map<std::string, bool> medians_;
@@ -207,15 +261,23 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf(
-        "\nDecode time ours / stb_image (GIF target <= 1.0; PNG and JPEG are the system libraries):\n");
+    std::printf("\nDecode time ours / stb_image (GIF and PNG target <= 1.0; JPEG is the system library):\n");
     for (const DecodeCase& c : cases)
     {
-        const auto ours = reporter.times.find(c.label + "/ours/real_time");
-        const auto stb = reporter.times.find(c.label + "/stb_image/real_time");
-        if (ours == reporter.times.end() || stb == reporter.times.end() || stb->second <= 0) continue;
-        std::printf("  %-24s %8.2f ms vs %8.2f ms  ratio %.2f%s\n", c.label.c_str(), ours->second,
-                    stb->second, ours->second / stb->second, ours->second <= stb->second ? "" : "  SLOWER");
+        const std::string ours = c.label + "/ours/real_time";
+        const std::string stb = c.label + "/stb_image/real_time";
+        if (reporter.times.count(ours) == 0 || reporter.times.count(stb) == 0 || reporter.times[stb] <= 0 ||
+            reporter.cpuTimes[stb] <= 0)
+            continue;
+        const double wall = reporter.times[ours] / reporter.times[stb];
+        const double cpu = reporter.cpuTimes[ours] / reporter.cpuTimes[stb];
+        std::printf("  %-24s %8.2f ms vs %8.2f ms  ratio %.2f (CPU time %.2f)%s\n", c.label.c_str(),
+                    reporter.times[ours], reporter.times[stb], wall, cpu, wall <= 1.0 ? "" : "  SLOWER");
+        const std::string alone = c.label + "/libpng alone/real_time";
+        if (reporter.times.count(alone) != 0)
+            std::printf("  %-24s %8.2f ms vs %8.2f ms  ratio %.2f (CPU time %.2f): the library's own floor\n",
+                        "  libpng alone", reporter.times[alone], reporter.times[stb],
+                        reporter.times[alone] / reporter.times[stb], reporter.cpuTimes[alone] / reporter.cpuTimes[stb]);
     }
     benchmark::Shutdown();
     return 0;

@@ -1,6 +1,7 @@
 #include "image/CFormatBMP.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -19,14 +20,22 @@ namespace
 
 FormatRegistration<CFormatBMP> registration;
 
-// File header (14 bytes) and information header (40 bytes).
+// File header (14 bytes) and information header (40 bytes as written; the
+// longer forms read add colour masks, colour space and profile fields).
 constexpr int kFileHeaderSize = 14;
 constexpr int kInfoHeaderSize = 40;
 constexpr int kHeadersSize = kFileHeaderSize + kInfoHeaderSize;
+constexpr int kMaxInfoHeaderSize = 124;
 
 constexpr std::uint32_t kCompressRle8 = 1;
 constexpr std::uint32_t kCompressRle4 = 2;
 constexpr std::uint32_t kCompressBitFields = 3;
+constexpr std::uint32_t kCompressAlphaBitFields = 6;
+
+bool KnownInfoHeaderSize(std::uint32_t size)
+{
+    return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
+}
 
 std::uint16_t Word(const std::uint8_t* p)
 {
@@ -122,6 +131,129 @@ void NarrowGreen(std::uint8_t* row, std::size_t pixels)
         std::memcpy(&v, row + 2 * i, 2);
         v = static_cast<std::uint16_t>(((v >> 1) & 0x7FE0) | (v & 0x1F));
         std::memcpy(row + 2 * i, &v, 2);
+    }
+}
+
+// One channel of a bit-field pixel: where its bits lie and the largest value
+// they hold.
+struct Field
+{
+    Field() = default;
+    explicit Field(std::uint32_t m) : mask(m), shift(m != 0 ? std::countr_zero(m) : 0), top(m >> shift) {}
+
+    // The channel scaled to 0..255 (0 when the mask is empty).
+    std::uint8_t Take(std::uint32_t pixel) const
+    {
+        if (top == 0)
+            return 0;
+        const std::uint64_t v = (pixel & mask) >> shift;
+        return static_cast<std::uint8_t>((v * 255 + top / 2) / top);
+    }
+
+    std::uint32_t mask = 0;
+    int shift = 0;
+    std::uint32_t top = 0;
+};
+
+// How stored rows become image rows: copied, 5-6-5 words narrowed to 5-5-5,
+// or taken apart channel by channel.
+enum class Unpack
+{
+    Copy,
+    NarrowGreen,
+    Fields
+};
+
+struct PixelLayout
+{
+    int format = 0;
+    Unpack unpack = Unpack::Copy;
+    Field red, green, blue, alpha;
+};
+
+// The image format and unpacking for 16- or 32-bit pixels with the given
+// masks (alpha 0: none; no colour masks at all: the depth's usual layout).
+// The usual layouts are copied as they are and 5-6-5 is narrowed to 5-5-5;
+// any other goes channel by channel into 32 bits with alpha, or into the
+// depth's own format without.
+PixelLayout BitFieldLayout(int bits, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a)
+{
+    if (r == 0 && g == 0 && b == 0)
+    {
+        r = bits == 16 ? 0x7C00 : 0xFF0000;
+        g = bits == 16 ? 0x03E0 : 0x00FF00;
+        b = bits == 16 ? 0x001F : 0x0000FF;
+    }
+    PixelLayout layout;
+    if (bits == 16 && r == 0x7C00 && g == 0x03E0 && b == 0x001F && (a == 0 || a == 0x8000))
+        layout.format = a != 0 ? PF_A1R5G5B5 : PF_X1R5G5B5;
+    else if (bits == 16 && r == 0xF800 && g == 0x07E0 && b == 0x001F && a == 0)
+    {
+        layout.format = PF_X1R5G5B5;
+        layout.unpack = Unpack::NarrowGreen;
+    }
+    else if (bits == 32 && r == 0xFF0000 && g == 0x00FF00 && b == 0x0000FF && (a == 0 || a == 0xFF000000u))
+        layout.format = a != 0 ? PF_A8R8G8B8 : PF_X8R8G8B8;
+    else
+    {
+        layout.format = a != 0 ? PF_A8R8G8B8 : bits == 16 ? PF_X1R5G5B5 : PF_X8R8G8B8;
+        layout.unpack = Unpack::Fields;
+        layout.red = Field(r);
+        layout.green = Field(g);
+        layout.blue = Field(b);
+        layout.alpha = Field(a);
+    }
+    return layout;
+}
+
+// Bit-field pixels (2 or 4 bytes each) into a row of the layout's format:
+// 5-5-5 words, or blue, green, red and alpha bytes (0 in format 6).
+void UnpackFields(const PixelLayout& layout, const std::uint8_t* src, int bytesPerPixel, std::uint8_t* row,
+                  int pixels)
+{
+    for (int x = 0; x < pixels; ++x, src += bytesPerPixel)
+    {
+        const std::uint32_t v = bytesPerPixel == 2 ? Word(src) : UInt(src);
+        const std::uint8_t r = layout.red.Take(v);
+        const std::uint8_t g = layout.green.Take(v);
+        const std::uint8_t b = layout.blue.Take(v);
+        if (layout.format == PF_X1R5G5B5)
+            PutWord(row + 2 * x, static_cast<std::uint32_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3)));
+        else
+        {
+            std::uint8_t* p = row + 4 * x;
+            p[0] = b;
+            p[1] = g;
+            p[2] = r;
+            p[3] = layout.format == PF_A8R8G8B8 ? layout.alpha.Take(v) : 0;
+        }
+    }
+}
+
+// A picture whose alpha is 0 everywhere was written by a program that filled
+// in the mask but not the alpha: it is shown opaque rather than not at all.
+void OpaqueIfClear(ImageData& image)
+{
+    const int width = image.Width();
+    if (image.Format() == PF_A8R8G8B8)
+    {
+        for (int y = 0; y < image.Height(); ++y)
+            for (int x = 0; x < width; ++x)
+                if (image.RowAddress(y)[4 * x + 3] != 0)
+                    return;
+        for (int y = 0; y < image.Height(); ++y)
+            for (int x = 0; x < width; ++x)
+                image.RowAddress(y)[4 * x + 3] = 0xFF;
+    }
+    else if (image.Format() == PF_A1R5G5B5)
+    {
+        for (int y = 0; y < image.Height(); ++y)
+            for (int x = 0; x < width; ++x)
+                if (image.RowAddress(y)[2 * x + 1] & 0x80)
+                    return;
+        for (int y = 0; y < image.Height(); ++y)
+            for (int x = 0; x < width; ++x)
+                image.RowAddress(y)[2 * x + 1] |= 0x80;
     }
 }
 
@@ -296,19 +428,24 @@ void DecodeRle4(AbstractImageFileFormat::Reader& in, ImageData& image, bool topD
     }
 }
 
-// Uncompressed rows straight from the stream into the image; should the
-// stream end early after all, the missing rows stay 0.
-void ReadRows(IO::IIOStream& stream, ImageData& image, int bits, bool topDown, bool narrowGreen)
+// Uncompressed rows from the stream into the image, straight where the
+// layout copies them; should the stream end early after all, the missing rows
+// stay 0.
+void ReadRows(IO::IIOStream& stream, ImageData& image, int bits, bool topDown, const PixelLayout& layout)
 {
-    const auto rowBytes = static_cast<std::uint32_t>(image.RowSize());
-    const std::int64_t padding = StoredRowSize(image.Width(), bits) - rowBytes;
+    const int width = image.Width();
+    const auto rowBytes = static_cast<std::uint32_t>((std::int64_t(width) * bits + 7) / 8);
+    const std::int64_t padding = StoredRowSize(width, bits) - rowBytes;
+    std::vector<std::uint8_t> line(layout.unpack == Unpack::Fields ? rowBytes : 0);
     const int rows = image.Height();
     for (int i = 0; i < rows; ++i)
     {
         std::uint8_t* row = image.RowAddress(topDown ? i : rows - 1 - i);
-        const std::uint32_t got = stream.Read(row, rowBytes);
-        if (narrowGreen)
+        const std::uint32_t got = stream.Read(line.empty() ? row : line.data(), rowBytes);
+        if (layout.unpack == Unpack::NarrowGreen)
             NarrowGreen(row, got / 2);
+        else if (layout.unpack == Unpack::Fields)
+            UnpackFields(layout, line.data(), bits / 8, row, static_cast<int>(got / static_cast<std::uint32_t>(bits / 8)));
         if (got < rowBytes || !Discard(stream, padding))
             return;
     }
@@ -336,22 +473,41 @@ bool CFormatBMP::CanSave(const ImageData* image) const
 std::unique_ptr<ImageSet> CFormatBMP::LoadSetFrom(IO::IIOStream& stream, const char* name)
 {
     const char* label = name != nullptr ? name : "";
-    std::uint8_t head[kHeadersSize];
-    if (!stream.IsOpen() || !ReadExact(stream, head, sizeof head))
+    std::uint8_t head[kFileHeaderSize + kMaxInfoHeaderSize] = {};
+    if (!stream.IsOpen() || !ReadExact(stream, head, kHeadersSize))
     {
         LogError("CFormatBMP::Load %s: file shorter than its headers", label);
         return nullptr;
     }
+    const std::uint32_t infoSize = UInt(head + 14);
+    if (!KnownInfoHeaderSize(infoSize))
+    {
+        LogError("CFormatBMP::Load %s: information header of %u bytes not supported", label, infoSize);
+        return nullptr;
+    }
+    if (!ReadExact(stream, head + kHeadersSize, infoSize - kInfoHeaderSize))
+    {
+        LogError("CFormatBMP::Load %s: file shorter than its headers", label);
+        return nullptr;
+    }
+    // Where the stream stands, counted from the start of the file.
+    std::int64_t position = kFileHeaderSize + infoSize;
+    const std::uint32_t dataOffset = UInt(head + 10);
     const auto width = static_cast<std::int32_t>(UInt(head + 18));
     const auto height = static_cast<std::int32_t>(UInt(head + 22));
     const int bits = Word(head + 28);
     const std::uint32_t compression = UInt(head + 30);
     const std::uint32_t colorsUsed = UInt(head + 46);
 
-    const int format = FormatForBits(bits);
-    if (format == 0)
+    if (FormatForBits(bits) == 0)
     {
         LogError("CFormatBMP::Load  biBitCount %d not supported yet.\n", bits);
+        return nullptr;
+    }
+    // Embedded JPEG or PNG data and the like.
+    if (compression > kCompressBitFields && compression != kCompressAlphaBitFields)
+    {
+        LogError("CFormatBMP::Load %s: compression %u not supported", label, compression);
         return nullptr;
     }
     // The height's sign gives the row order, so INT_MIN has no size.
@@ -360,6 +516,28 @@ std::unique_ptr<ImageSet> CFormatBMP::LoadSetFrom(IO::IIOStream& stream, const c
         LogError("CFormatBMP::Load %s: size %d x %d not supported", label, width, height);
         return nullptr;
     }
+
+    // 16- and 32-bit pixels: the layout their masks give. The masks follow a
+    // 40-byte header and lie inside the longer ones.
+    PixelLayout layout;
+    layout.format = FormatForBits(bits);
+    if ((bits == 16 || bits == 32) && (compression == kCompressBitFields || compression == kCompressAlphaBitFields))
+    {
+        std::uint8_t* masks = head + kHeadersSize;
+        if (infoSize == kInfoHeaderSize)
+        {
+            const std::size_t count = compression == kCompressAlphaBitFields ? 16 : 12;
+            if (!ReadExact(stream, masks, count))
+            {
+                LogError("CFormatBMP::Load %s: colour masks cut short", label);
+                return nullptr;
+            }
+            position += static_cast<std::int64_t>(count);
+        }
+        // (A 52-byte header ends before the alpha mask, which stays 0.)
+        layout = BitFieldLayout(bits, UInt(masks), UInt(masks + 4), UInt(masks + 8), UInt(masks + 12));
+    }
+    const int format = layout.format;
     const bool topDown = height < 0;
     const int rows = topDown ? -height : height;
     if (!ImageData::FitsLimit(width, rows, format))
@@ -368,16 +546,29 @@ std::unique_ptr<ImageSet> CFormatBMP::LoadSetFrom(IO::IIOStream& stream, const c
         return nullptr;
     }
 
-    // Indexed pixels: colorsUsed entries (0: the depth's full table); those the
-    // format's palette cannot hold are skipped, so the pixels are still found
-    // right behind the table.
+    // The pixel data must lie inside the file. An offset that points into the
+    // headers (0, or one that leaves out the masks behind a 40-byte header)
+    // says nothing: the pixels follow the colour table.
+    const std::int64_t left = BytesLeft(stream);
+    const std::uint32_t pixelsAt = dataOffset >= position ? dataOffset : 0;
+    if (left >= 0 && pixelsAt > position + left)
+    {
+        LogError("CFormatBMP::Load %s: pixel data offset %u outside the file of %lld bytes", label, dataOffset,
+                 static_cast<long long>(position + left));
+        return nullptr;
+    }
+
+    // Indexed pixels: colorsUsed entries (0: the depth's full table), as far as
+    // they come before the pixel data; those the format's palette cannot hold
+    // are skipped.
     std::uint8_t table[256 * 4];
     std::int64_t kept = 0;
-    bool narrowGreen = false;
     if (bits <= 8)
     {
         const std::int64_t tableSize = std::int64_t(1) << bits;
-        const std::int64_t entries = colorsUsed == 0 ? tableSize : colorsUsed;
+        std::int64_t entries = colorsUsed == 0 ? tableSize : colorsUsed;
+        if (pixelsAt != 0)
+            entries = std::min<std::int64_t>(entries, (pixelsAt - position) / 4);
         kept = std::min(entries, tableSize);
         if (!ReadExact(stream, table, static_cast<std::size_t>(kept * 4)) || !Discard(stream, (entries - kept) * 4))
         {
@@ -385,18 +576,12 @@ std::unique_ptr<ImageSet> CFormatBMP::LoadSetFrom(IO::IIOStream& stream, const c
                      static_cast<long long>(entries));
             return nullptr;
         }
+        position += entries * 4;
     }
-    else if ((bits == 16 || bits == 32) && compression == kCompressBitFields)
+    if (pixelsAt != 0 && !Discard(stream, pixelsAt - position))
     {
-        // Red, green and blue masks. 16-bit pixels with a six-bit green field
-        // are narrowed to 5-5-5; any other masks are taken as 5-5-5 already.
-        std::uint8_t masks[12];
-        if (!ReadExact(stream, masks, sizeof masks))
-        {
-            LogError("CFormatBMP::Load %s: colour masks cut short", label);
-            return nullptr;
-        }
-        narrowGreen = bits == 16 && UInt(masks) == 0xF800;
+        LogError("CFormatBMP::Load %s: pixel data offset %u outside the file", label, dataOffset);
+        return nullptr;
     }
 
     // The pixel data must be able to fill the picture before it is allocated:
@@ -404,14 +589,14 @@ std::unique_ptr<ImageSet> CFormatBMP::LoadSetFrom(IO::IIOStream& stream, const c
     // data at least a byte for every 256 pixels, more than a run can draw.
     const bool rle8 = bits == 8 && compression == kCompressRle8;
     const bool rle4 = bits == 4 && compression == kCompressRle4;
-    const std::int64_t left = BytesLeft(stream);
+    const std::int64_t pixelBytes = BytesLeft(stream);
     const std::int64_t needed = rle8 || rle4 ? std::int64_t(width) * rows / 256
                                              : StoredRowSize(width, bits) * (rows - 1) +
-                                                   ImageData::RowSizeOf(format, width);
-    if (left >= 0 && left < needed)
+                                                   (std::int64_t(width) * bits + 7) / 8;
+    if (pixelBytes >= 0 && pixelBytes < needed)
     {
         LogError("CFormatBMP::Load %s: %lld bytes of pixel data for %d x %d pixels", label,
-                 static_cast<long long>(left), width, rows);
+                 static_cast<long long>(pixelBytes), width, rows);
         return nullptr;
     }
 
@@ -434,7 +619,10 @@ std::unique_ptr<ImageSet> CFormatBMP::LoadSetFrom(IO::IIOStream& stream, const c
             DecodeRle4(in, *image, topDown);
     }
     else
-        ReadRows(stream, *image, bits, topDown, narrowGreen);
+    {
+        ReadRows(stream, *image, bits, topDown, layout);
+        OpaqueIfClear(*image);
+    }
 
     auto set = std::make_unique<ImageSet>();
     set->AddFrame(std::move(image));

@@ -1,9 +1,9 @@
 #pragma once
-// Windows bitmaps with the 40-byte information header: 1, 4, 8, 16, 24 and
-// 32 bits per pixel, 8- and 4-bit run-length compression and 16-bit bit
-// fields on reading; uncompressed bottom-up files on writing. The colour
-// table and the pixels are taken to follow the information header directly
-// (the data offset of the file header is not used).
+// Windows bitmaps: information headers of 40, 52, 56, 108 and 124 bytes; 1,
+// 4, 8, 16, 24 and 32 bits per pixel, 8- and 4-bit run-length compression and
+// 16- and 32-bit bit fields on reading; uncompressed bottom-up files with the
+// 40-byte header on writing. The pixels are read where the file header's data
+// offset says (directly behind the colour table when it is 0).
 #include "image/AbstractImageFileFormat.h"
 
 namespace Zubo::Graphic

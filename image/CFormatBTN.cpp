@@ -14,6 +14,9 @@ namespace
 
 FormatRegistration<CFormatBTN> registration;
 
+// A short file may stand for a picture at most this many times its size.
+constexpr std::int64_t kMinShare = 128;
+
 // The built-in colours as six-bit values (0..63) of red, green, blue.
 const std::uint8_t kBuiltInPalette[256][3] = {
     {0x00, 0x00, 0x00}, {0x00, 0x00, 0x2A}, {0x00, 0x2A, 0x00}, {0x00, 0x2A, 0x2A},
@@ -115,6 +118,22 @@ std::unique_ptr<ImageSet> CFormatBTN::LoadSetFrom(IO::IIOStream& stream, const c
         return nullptr;
     const int width = stream.ReadWord();
     const int height = stream.ReadWord();
+    if (!ImageData::FitsLimit(width, height, PF_INDEX8))
+    {
+        LogError("CFormatBTN::Load %s: size %d x %d not supported", name, width, height);
+        return nullptr;
+    }
+    // A short file keeps the indexes it has, but one holding less than a
+    // byte for every kMinShare pixels is refused before its picture is
+    // allocated.
+    const std::int64_t pixels = std::int64_t(width) * height;
+    const std::int64_t left = BytesLeft(stream);
+    if (left >= 0 && left < (pixels + kMinShare - 1) / kMinShare)
+    {
+        LogError("CFormatBTN::Load %s: %lld bytes of pixel data cannot fill %d x %d pixels", name,
+                 static_cast<long long>(left), width, height);
+        return nullptr;
+    }
     auto image = std::make_unique<ImageData>();
     if (!image->CreateData(width, height, PF_INDEX8))
     {

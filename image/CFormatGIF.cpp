@@ -508,6 +508,9 @@ bool CFormatGIF::CanSaveSet(const ImageSet* set) const
 std::unique_ptr<ImageSet> CFormatGIF::LoadSetFrom(IO::IIOStream& stream, const char* name)
 {
     const char* label = name != nullptr ? name : "";
+    const std::int64_t fileBytes = BytesLeft(stream);
+    const std::int64_t budget =
+        fileBytes >= 0 ? std::min(kMaxLoadBytes, fileBytes * kMaxPixelsPerByte) : kMaxLoadBytes;
     Reader in(stream);
     std::uint8_t header[13];
     if (ReadBytes(in, header, sizeof header) < sizeof header || header[0] != 'G' || header[1] != 'I')
@@ -582,10 +585,11 @@ std::unique_ptr<ImageSet> CFormatGIF::LoadSetFrom(IO::IIOStream& stream, const c
 
             auto image = std::make_unique<ImageData>();
             const std::int64_t frameBytes = std::int64_t(screenWidth) * screenHeight;
-            if (static_cast<int>(set->frames.size()) >= kMaxFrames || bytesUsed + frameBytes > kMaxLoadBytes)
+            if (static_cast<int>(set->frames.size()) >= kMaxFrames || bytesUsed + frameBytes > budget)
             {
-                LogWarning("CFormatGIF::Load %s: frames past %d (%lld bytes) are dropped", label,
-                           static_cast<int>(set->frames.size()), static_cast<long long>(bytesUsed));
+                LogWarning("CFormatGIF::Load %s: frames past %d (%lld bytes of at most %lld) are dropped", label,
+                           static_cast<int>(set->frames.size()), static_cast<long long>(bytesUsed),
+                           static_cast<long long>(budget));
                 reading = false;
                 break;
             }

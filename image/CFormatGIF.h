@@ -15,9 +15,12 @@ class CFormatGIF : public AbstractImageFileFormat
 {
 public:
     // Loading keeps at most this many frames, and stops adding frames once their
-    // pixels together would pass kMaxLoadBytes; the frames read so far are kept.
+    // pixels together would pass kMaxLoadBytes, or kMaxPixelsPerByte for every
+    // byte of the file; the frames read so far are kept. (A 12-bit code stands
+    // for at most 4096 pixels, so no file describes more than that per byte.)
     static constexpr int kMaxFrames = 10000;
     static constexpr std::int64_t kMaxLoadBytes = std::int64_t(256) * 1024 * 1024;
+    static constexpr std::int64_t kMaxPixelsPerByte = 4096;
 
     const char* GetDescription() const override { return "GIF Image"; }
     const char* GetFilePattern() const override { return "*.gif"; }

@@ -7,6 +7,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
@@ -27,10 +28,19 @@ namespace
 FormatRegistration<CFormatJPG> registration;
 
 constexpr std::size_t kInputBufferSize = 16 * 1024;
-// The library's own working memory (progressive files keep every coefficient).
-constexpr long kMaxLibraryMemory = static_cast<long>(2 * kMaxImageBytes);
-// Progressive files may hold any number of scans; real ones have a handful.
+// Files whose scans do not all cover every component (progressive ones, and
+// sequential ones with a scan per component) keep every coefficient of the
+// picture until the last scan: 2 bytes for each of 64 per block. That is at
+// most twice the decoded picture's 3 bytes per pixel (three components at
+// full resolution); the library may use that and a little more for its
+// tables, row buffers and the blocks' padding to whole units.
+constexpr std::int64_t kLibraryMemorySlack = 16 * 1024 * 1024;
+// Progressive files may hold any number of scans; real ones have a handful,
+// in which each block of a component appears a few times. Each scan costs
+// time for every block it covers, even when a few bytes of data skip them
+// all, so both the scans and the blocks they cover together are bounded.
 constexpr int kMaxScans = 500;
+constexpr std::int64_t kMaxScansPerBlock = 64;
 
 // Everything one load shares with the library's callbacks. Plain data only:
 // errors leave the library through longjmp, which must never skip a
@@ -48,6 +58,9 @@ struct JpegLoad
     bool started;   // the source delivered data at least once
     bool dataEnded; // a decoder needed entropy data that is not there
     int rows;       // rows delivered into the image
+    std::int64_t pictureBlocks; // of all components; 0 until the header is checked
+    int scansSeen;              // scans whose blocks are counted in blocksScanned
+    std::int64_t blocksScanned;
     JOCTET buffer[kInputBufferSize];
 };
 
@@ -80,12 +93,35 @@ void EmitMessage(j_common_ptr info, int level)
     if (info->err->num_warnings++ == 0) (*info->err->output_message)(info);
 }
 
-void ProgressMonitor(j_common_ptr info)
+// Blocks of the component, as the library decodes them.
+std::int64_t BlocksOf(const jpeg_component_info& component)
 {
-    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans)
+    return std::int64_t(component.width_in_blocks) * component.height_in_blocks;
+}
+
+// Called by the library as it goes through the file: counts the scans and
+// the blocks each new one covers, and stops the load once either is more
+// than a real file needs.
+void ProgressMonitor(j_common_ptr common)
+{
+    if (!common->is_decompressor) return;
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    JpegLoad& load = LoadOf(common);
+    if (info->input_scan_number > kMaxScans)
     {
-        LogError("CFormatJPG::Load %s: more than %d scans", LoadOf(info).label, kMaxScans);
-        std::longjmp(LoadOf(info).recovery, 1);
+        LogError("CFormatJPG::Load %s: more than %d scans", load.label, kMaxScans);
+        std::longjmp(load.recovery, 1);
+    }
+    if (load.pictureBlocks == 0 || info->input_scan_number == load.scansSeen) return;
+    load.scansSeen = info->input_scan_number;
+    for (int i = 0; i < info->comps_in_scan; ++i)
+        load.blocksScanned += BlocksOf(*info->cur_comp_info[i]);
+    if (load.blocksScanned > load.pictureBlocks * kMaxScansPerBlock)
+    {
+        LogError("CFormatJPG::Load %s: %d scans go over the picture's %lld blocks more than %lld times", load.label,
+                 info->input_scan_number, static_cast<long long>(load.pictureBlocks),
+                 static_cast<long long>(kMaxScansPerBlock));
+        std::longjmp(load.recovery, 1);
     }
 }
 
@@ -133,7 +169,6 @@ bool ReadHeader(JpegLoad& load)
 {
     if (setjmp(load.recovery)) return false;
     jpeg_create_decompress(&load.info);
-    load.info.mem->max_memory_to_use = kMaxLibraryMemory;
     load.info.progress = &load.progress;
     load.info.src = &load.source;
     jpeg_read_header(&load.info, TRUE);
@@ -150,6 +185,55 @@ bool ReadHeader(JpegLoad& load)
 #endif
     jpeg_calc_output_dimensions(&load.info);
     return load.info.output_components == 3;
+}
+
+// Checks, before anything of the picture's size is allocated, that the file
+// can hold the picture it claims and that decoding it needs no more than a
+// picture of that size should. Every block of a component costs at least
+// one bit of entropy data (sequential files code a DC and an end-of-block
+// for each; progressive ones code each DC in a scan of its own), so the data
+// must hold a bit for each block of the largest component. Sets the bounds
+// on the library's memory and on the scans' work. False (logged) when the
+// file fails either check.
+bool CheckCosts(JpegLoad& load, std::int64_t bytesLeft)
+{
+    jpeg_decompress_struct& info = load.info;
+    const int width = static_cast<int>(info.output_width);
+    const int height = static_cast<int>(info.output_height);
+    std::int64_t largest = 0;
+    std::int64_t blocks = 0;
+    std::int64_t coefficientBytes = 0;
+    for (int i = 0; i < info.num_components; ++i)
+    {
+        const jpeg_component_info& c = info.comp_info[i];
+        largest = std::max(largest, BlocksOf(c));
+        blocks += BlocksOf(c);
+        const std::int64_t across = (std::int64_t(c.width_in_blocks) + c.h_samp_factor - 1) / c.h_samp_factor;
+        const std::int64_t down = (std::int64_t(c.height_in_blocks) + c.v_samp_factor - 1) / c.v_samp_factor;
+        coefficientBytes +=
+            across * c.h_samp_factor * down * c.v_samp_factor * DCTSIZE2 * static_cast<std::int64_t>(sizeof(JCOEF));
+    }
+    if (bytesLeft >= 0)
+    {
+        const std::int64_t available = bytesLeft + static_cast<std::int64_t>(load.source.bytes_in_buffer);
+        if (available < largest / 8)
+        {
+            LogError("CFormatJPG::Load %s: %lld bytes of data cannot hold a %d x %d picture", load.label,
+                     static_cast<long long>(available), width, height);
+            return false;
+        }
+    }
+    const std::int64_t memory = 2 * std::int64_t(width) * height * 3 + kLibraryMemorySlack;
+    const bool wholePicture = info.progressive_mode || info.comps_in_scan < info.num_components;
+    if (wholePicture && coefficientBytes > memory)
+    {
+        LogError("CFormatJPG::Load %s: %lld bytes of coefficients for a %d x %d picture", load.label,
+                 static_cast<long long>(coefficientBytes), width, height);
+        return false;
+    }
+    info.mem->max_memory_to_use = static_cast<long>(memory);
+    load.pictureBlocks = blocks;
+    return true;
 }
 
 // Decodes the rows into the image, made for the output size. When the data
@@ -233,7 +317,7 @@ std::unique_ptr<ImageSet> CFormatJPG::LoadSetFrom(IO::IIOStream& stream, const c
         ~Destroy() { jpeg_destroy_decompress(&load.info); }
     } destroy{*load};
 
-    if (!ReadHeader(*load)) return nullptr;
+    if (!ReadHeader(*load) || !CheckCosts(*load, BytesLeft(stream))) return nullptr;
     const int width = static_cast<int>(load->info.output_width);
     const int height = static_cast<int>(load->info.output_height);
     auto image = std::make_unique<ImageData>();

@@ -171,13 +171,16 @@ std::unique_ptr<ImageSet> CFormatPCX::LoadSetFrom(IO::IIOStream& stream, const c
         return nullptr;
     }
     // Before allocating: the file must hold at least the shortest encoding of
-    // its scan lines, one run of two bytes for every 63 bytes.
+    // its scan lines, one run of two bytes for every 63 bytes, and of the
+    // picture's rows should those be longer (scan lines shorter than the
+    // width leave the rest of each row 0, which no data backs).
     const std::int64_t lineBytes = std::int64_t(planes) * bytesPerLine;
-    const std::int64_t needed = height * 2 * ((lineBytes + kMaxRun - 1) / kMaxRun);
+    const std::int64_t rowBytes = std::max(lineBytes, std::int64_t(planes) * width);
+    const std::int64_t needed = height * 2 * ((rowBytes + kMaxRun - 1) / kMaxRun);
     if (left >= 0 && left - kHeaderSize < needed)
     {
-        LogError("CFormatPCX::Load %s: %lld bytes of pixel data for %d scan lines of %lld bytes", label,
-                 static_cast<long long>(left - kHeaderSize), height, static_cast<long long>(lineBytes));
+        LogError("CFormatPCX::Load %s: %lld bytes of pixel data for %d rows of %lld bytes", label,
+                 static_cast<long long>(left - kHeaderSize), height, static_cast<long long>(rowBytes));
         return nullptr;
     }
     auto image = std::make_unique<ImageData>();

@@ -12,6 +12,7 @@
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"
 #include "image/ImageSet.h"
+#include "io/FileStream.h"
 #include "io/IIOStream.h"
 #include "base/Log.h"
 
@@ -83,8 +84,9 @@ void OnWarning(png_structp png, png_const_charp message)
 
 // Reads the chunks up to the pixels (skipping those the codec does not use)
 // and asks for the transformations: 16-bit samples cut to 8, a transparency
-// chunk made an alpha channel, interlaced passes merged, colour samples blue
-// first in rows without alpha. False when the library fails.
+// chunk made an alpha channel, samples below 8 bits widened to bytes,
+// interlaced passes merged, colour samples blue first in rows without alpha.
+// False when the library fails.
 bool ReadInfo(PngLoad& load)
 {
     if (setjmp(png_jmpbuf(load.png))) return false;
@@ -101,10 +103,21 @@ bool ReadInfo(PngLoad& load)
     png_get_IHDR(load.png, load.info, &load.width, &load.height, &load.fileDepth, &load.fileColorType,
                  nullptr, nullptr, nullptr);
     if (load.fileDepth == 16) png_set_strip_16(load.png);
+    // Pictures of 1, 2 or 4 bits per pixel arrive with a byte per pixel, which
+    // every other codec and conversion takes: grey samples scaled to 0..255,
+    // palette indexes as they are.
+    if (load.fileDepth < 8)
+    {
+        if (load.fileColorType == PNG_COLOR_TYPE_GRAY)
+            png_set_expand_gray_1_2_4_to_8(load.png);
+        else
+            png_set_packing(load.png);
+    }
     const bool transparency = png_get_valid(load.png, load.info, PNG_INFO_tRNS) != 0;
     if (transparency) png_set_tRNS_to_alpha(load.png);
     png_set_interlace_handling(load.png);
-    // Rows with alpha are reordered while their mask is taken out, in one pass.
+    // Rows with alpha are reordered here, a word at a time (and their alpha
+    // taken out for a mask in the same pass).
     if (!transparency && !(load.fileColorType & PNG_COLOR_MASK_ALPHA)) png_set_bgr(load.png);
     png_read_update_info(load.png, load.info);
     png_get_IHDR(load.png, load.info, &load.width, &load.height, &load.depth, &load.colorType, nullptr,
@@ -113,11 +126,73 @@ bool ReadInfo(PngLoad& load)
     return true;
 }
 
-// Reads every row (all passes) and the chunks after the pixels.
-bool ReadRows(PngLoad& load, png_bytepp rows)
+// Turns the library's rows into the image's: colour with alpha reordered in
+// place and its alpha taken out into the mask, grey with alpha split into
+// the image and the mask. Other rows arrive as they are kept.
+struct RowSplitter
+{
+    ImageData& image;
+    ImageData* mask;
+    bool greyAlpha;
+
+    void Row(int y, const png_byte* pairs) const
+    {
+        const int width = image.Width();
+        if (greyAlpha)
+        {
+            std::uint8_t* grey = image.RowAddress(y);
+            for (int x = 0; x < width; ++x)
+                grey[x] = pairs[2 * x];
+            if (mask != nullptr)
+            {
+                std::uint8_t* alpha = mask->RowAddress(y);
+                for (int x = 0; x < width; ++x)
+                    alpha[x] = pairs[2 * x + 1];
+            }
+            return;
+        }
+        if (image.Format() != PF_A8R8G8B8) return;
+        // Red, green, blue, alpha become blue, green, red, alpha: in a
+        // little-endian word, red and blue trade places.
+        std::uint8_t* pixel = image.RowAddress(y);
+        if (mask != nullptr)
+        {
+            std::uint8_t* alpha = mask->RowAddress(y);
+            for (int x = 0; x < width; ++x)
+                alpha[x] = pixel[4 * x + 3];
+        }
+        for (int x = 0; x < width; ++x, pixel += 4)
+        {
+            std::uint32_t v;
+            std::memcpy(&v, pixel, 4);
+            v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+            std::memcpy(pixel, &v, 4);
+        }
+    }
+};
+
+// Reads the rows and the chunks after the pixels. Rows of a picture stored
+// in one pass are split as each arrives, while it is still in the cache;
+// those of an interlaced one (rows[y]: where row y goes) once all passes are
+// in. A grey and alpha picture in one pass needs only rows[0], the pairs of
+// one row.
+bool ReadRows(PngLoad& load, png_bytepp rows, const RowSplitter& split, bool interlaced)
 {
     if (setjmp(png_jmpbuf(load.png))) return false;
-    png_read_image(load.png, rows);
+    const int height = static_cast<int>(load.height);
+    if (interlaced)
+    {
+        png_read_image(load.png, rows);
+        for (int y = 0; y < height; ++y)
+            split.Row(y, rows[y]);
+    }
+    else
+        for (int y = 0; y < height; ++y)
+        {
+            const png_bytep row = split.greyAlpha ? rows[0] : rows[y];
+            png_read_row(load.png, row, nullptr);
+            split.Row(y, row);
+        }
     png_read_end(load.png, nullptr);
     return true;
 }
@@ -157,20 +232,14 @@ std::int64_t FileRowBytes(const PngLoad& load)
     return (std::int64_t(load.width) * channels * load.fileDepth + 7) / 8;
 }
 
-int IndexedFormat(int depth)
+// Grey pictures keep their samples as indexes into a palette where entry i
+// is the grey i.
+void SetGreyRamp(Palette& palette)
 {
-    switch (depth)
+    for (int i = 0; i < palette.Count(); ++i)
     {
-    case 1:
-        return PF_INDEX1;
-    case 2:
-        return PF_INDEX2;
-    case 4:
-        return PF_INDEX4;
-    case 8:
-        return PF_INDEX8;
-    default:
-        return PF_NONE;
+        const auto v = static_cast<std::uint8_t>(i);
+        palette.SetColor(i, v, v, v);
     }
 }
 
@@ -198,6 +267,29 @@ bool CFormatPNG::SaveTo(IO::IIOStream&, const ImageData*, const ImageData*)
 
 std::unique_ptr<ImageSet> CFormatPNG::LoadSetFrom(IO::IIOStream& stream, const char* name)
 {
+    return Decode(stream, name, true);
+}
+
+std::unique_ptr<ImageData> CFormatPNG::LoadFrom(IO::IIOStream& stream, const char* name)
+{
+    std::unique_ptr<ImageSet> set = Decode(stream, name, false);
+    return set ? set->TakeFirstImage() : nullptr;
+}
+
+std::unique_ptr<ImageData> CFormatPNG::Load(const char* path)
+{
+    if (path == nullptr) return nullptr;
+    IO::FileStream stream(path, IO::kModeRead);
+    if (!stream.IsOpen())
+    {
+        LogError("%s: cannot open %s", GetDescription(), path);
+        return nullptr;
+    }
+    return LoadFrom(stream, path);
+}
+
+std::unique_ptr<ImageSet> CFormatPNG::Decode(IO::IIOStream& stream, const char* name, bool withMask)
+{
     if (!PathEndsWith(name, "PNG")) return nullptr;
     PngLoad load;
     load.stream = &stream;
@@ -221,13 +313,11 @@ std::unique_ptr<ImageSet> CFormatPNG::LoadSetFrom(IO::IIOStream& stream, const c
     {
     case PNG_COLOR_TYPE_GRAY:
     case PNG_COLOR_TYPE_PALETTE:
-        format = IndexedFormat(load.depth);
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        format = eightBit ? PF_INDEX8 : PF_NONE;
         break;
     case PNG_COLOR_TYPE_RGB:
         format = eightBit ? PF_R8G8B8 : PF_NONE;
-        break;
-    case PNG_COLOR_TYPE_GRAY_ALPHA:
-        format = eightBit ? PF_INDEX8 : PF_NONE;
         break;
     case PNG_COLOR_TYPE_RGB_ALPHA:
         format = eightBit ? PF_A8R8G8B8 : PF_NONE;
@@ -260,10 +350,17 @@ std::unique_ptr<ImageSet> CFormatPNG::LoadSetFrom(IO::IIOStream& stream, const c
         LogError("CFormatPNG::Load %s: size %d x %d not supported", load.label, width, height);
         return nullptr;
     }
-    // Grey with alpha arrives as pairs of bytes and is split afterwards; every
-    // other kind of row goes straight into the image. Both blocks come zeroed
-    // from calloc, which leaves the pages of a large one untouched until rows
-    // arrive: a short file claiming a large picture costs little.
+    // Grey with alpha arrives as pairs of bytes and is split into the image
+    // and the mask; every other kind of row goes straight into the image.
+    // Blocks of rows come zeroed from calloc, which leaves the pages of a
+    // large one untouched until rows arrive.
+    std::unique_ptr<ImageData> mask;
+    if (withMask && (greyAlpha || load.colorType == PNG_COLOR_TYPE_RGB_ALPHA))
+    {
+        mask = std::make_unique<ImageData>();
+        if (!mask->CreateData(width, height, PF_INDEX8)) return nullptr;
+    }
+    const bool interlaced = png_get_interlace_type(load.png, load.info) != PNG_INTERLACE_NONE;
     std::unique_ptr<png_byte, decltype(&std::free)> pairs(nullptr, &std::free);
     std::vector<png_bytep> rows(static_cast<std::size_t>(height));
     if (greyAlpha)
@@ -273,14 +370,15 @@ std::unique_ptr<ImageSet> CFormatPNG::LoadSetFrom(IO::IIOStream& stream, const c
             LogError("CFormatPNG::Load %s: grey and alpha rows of %zu bytes", load.label, load.rowBytes);
             return nullptr;
         }
-        pairs.reset(static_cast<png_byte*>(std::calloc(load.rowBytes, static_cast<std::size_t>(height))));
+        const std::size_t pairRows = interlaced ? static_cast<std::size_t>(height) : 1;
+        pairs.reset(static_cast<png_byte*>(std::calloc(load.rowBytes, pairRows)));
         if (!pairs)
         {
             LogError("CFormatPNG::Load %s: no memory for %d rows", load.label, height);
             return nullptr;
         }
-        for (int y = 0; y < height; ++y)
-            rows[static_cast<std::size_t>(y)] = pairs.get() + load.rowBytes * static_cast<std::size_t>(y);
+        for (std::size_t y = 0; y < pairRows; ++y)
+            rows[y] = pairs.get() + load.rowBytes * y;
     }
     else
     {
@@ -293,19 +391,11 @@ std::unique_ptr<ImageSet> CFormatPNG::LoadSetFrom(IO::IIOStream& stream, const c
         for (int y = 0; y < height; ++y)
             rows[static_cast<std::size_t>(y)] = image->RowAddress(y);
     }
-    if (!ReadRows(load, rows.data())) return nullptr;
+    if (!ReadRows(load, rows.data(), RowSplitter{*image, mask.get(), greyAlpha}, interlaced)) return nullptr;
 
-    std::unique_ptr<ImageData> mask;
     Palette& palette = image->GetPalette();
-    if (load.colorType == PNG_COLOR_TYPE_GRAY)
-    {
-        const int count = palette.Count();
-        for (int i = 0; i < count; ++i)
-        {
-            const auto v = static_cast<std::uint8_t>(i * 255 / (count - 1));
-            palette.SetColor(i, v, v, v);
-        }
-    }
+    if (load.colorType == PNG_COLOR_TYPE_GRAY || greyAlpha)
+        SetGreyRamp(palette);
     else if (load.colorType == PNG_COLOR_TYPE_PALETTE)
     {
         png_colorp entries = nullptr;
@@ -313,43 +403,6 @@ std::unique_ptr<ImageSet> CFormatPNG::LoadSetFrom(IO::IIOStream& stream, const c
         if (png_get_PLTE(load.png, load.info, &entries, &count) != 0 && entries != nullptr)
             for (int i = 0; i < count && i < palette.Count(); ++i)
                 palette.SetColor(i, entries[i].red, entries[i].green, entries[i].blue);
-    }
-    else if (greyAlpha || load.colorType == PNG_COLOR_TYPE_RGB_ALPHA)
-    {
-        mask = std::make_unique<ImageData>();
-        if (!mask->CreateData(width, height, PF_INDEX8)) return nullptr;
-        for (int y = 0; y < height; ++y)
-        {
-            std::uint8_t* alpha = mask->RowAddress(y);
-            if (greyAlpha)
-            {
-                const png_byte* src = rows[static_cast<std::size_t>(y)];
-                std::uint8_t* grey = image->RowAddress(y);
-                for (int x = 0; x < width; ++x)
-                {
-                    grey[x] = src[2 * x];
-                    alpha[x] = src[2 * x + 1];
-                }
-            }
-            else
-            {
-                // Red, green, blue, alpha become blue, green, red, alpha: in
-                // a little-endian word, red and blue trade places.
-                std::uint8_t* pixel = image->RowAddress(y);
-                for (int x = 0; x < width; ++x, pixel += 4)
-                {
-                    std::uint32_t v;
-                    std::memcpy(&v, pixel, 4);
-                    alpha[x] = static_cast<std::uint8_t>(v >> 24);
-                    v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
-                    std::memcpy(pixel, &v, 4);
-                }
-            }
-        }
-        if (greyAlpha)
-            for (int i = 0; i < 256; ++i)
-                palette.SetColor(i, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i),
-                                 static_cast<std::uint8_t>(i));
     }
     auto set = std::make_unique<ImageSet>();
     set->AddFrame(std::move(image), std::move(mask));

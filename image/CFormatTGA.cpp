@@ -1,5 +1,6 @@
 #include "image/CFormatTGA.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -18,6 +19,12 @@ namespace
 FormatRegistration<CFormatTGA> registration;
 
 constexpr char kSignature[] = "TRUEVISION-XFILE";
+
+// A run-length packet of one pixel value draws at most 128 pixels, so a
+// picture takes at least a packet for every 128 pixels (or its raw pixels,
+// when they are fewer bytes). Short files keep the pixels they hold, but one
+// with less data than that is refused before its picture is allocated.
+constexpr std::int64_t kMaxRun = 128;
 
 struct Header
 {
@@ -225,6 +232,23 @@ std::unique_ptr<ImageSet> CFormatTGA::LoadSetFrom(IO::IIOStream& stream, const c
     {
         LogError("CFormatTGA::Load %s: colour map %d + %d passes 256 entries", label, h.colorMapStart,
                  h.colorMapLength);
+        return nullptr;
+    }
+
+    if (!ImageData::FitsLimit(h.width, h.height, format))
+    {
+        LogError("CFormatTGA::Load %s: size %d x %d not supported", label, h.width, h.height);
+        return nullptr;
+    }
+    const std::int64_t mapBytes =
+        h.colorMapType != 1 ? 0 : std::int64_t(h.colorMapLength) * (readColorMap ? 3 : (h.colorMapEntryBits + 7) / 8);
+    const std::int64_t pixelBytes = BytesLeft(stream) - h.idLength - mapBytes;
+    const std::int64_t pixels = std::int64_t(h.width) * h.height;
+    const std::int64_t needed = std::min(pixels * (bits / 8), (pixels + kMaxRun - 1) / kMaxRun * (1 + bits / 8));
+    if (BytesLeft(stream) >= 0 && pixelBytes < needed)
+    {
+        LogError("CFormatTGA::Load %s: %lld bytes of pixel data cannot fill %d x %d pixels", label,
+                 static_cast<long long>(std::max<std::int64_t>(pixelBytes, 0)), h.width, h.height);
         return nullptr;
     }
 

@@ -1,5 +1,6 @@
 #include "io/ByteBuffer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -44,26 +45,31 @@ ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept
     return *this;
 }
 
-void ByteBuffer::Reallocate(std::uint32_t capacity)
+void ByteBuffer::Reallocate(std::uint32_t capacity, const void* extra, std::uint32_t n)
 {
     auto* block = new std::uint8_t[capacity];
     if (length_ > 0)
         std::memcpy(block, data_, length_);
-    std::memset(block + length_, 0, capacity - length_);
+    if (n > 0)
+        std::memcpy(block + length_, extra, n);
+    std::memset(block + length_ + n, 0, capacity - length_ - n);
     delete[] data_;
     data_ = block;
     capacity_ = capacity;
 }
 
-bool ByteBuffer::Append(const void* src, std::uint32_t n)
+bool ByteBuffer::AppendGrowing(const void* src, std::uint32_t n, std::uint32_t capacity)
 {
     if (!src || n == 0)
         return true;
     if (!FitsBehind(length_, n, "Append"))
         return false;
     if (capacity_ - length_ < n)
-        Reallocate(length_ + n);
-    std::memcpy(data_ + length_, src, n);
+        Reallocate(std::max(length_ + n, capacity), src, n);
+    else
+        // src may be bytes of this block (even past the length), so the
+        // ranges may overlap.
+        std::memmove(data_ + length_, src, n);
     length_ += n;
     return true;
 }

@@ -18,8 +18,12 @@ public:
     ByteBuffer& operator=(const ByteBuffer&) = delete;
 
     // Adds n bytes from src at the end. Nothing happens for a null src or
-    // n = 0. False when the length would pass the 32-bit range.
-    bool Append(const void* src, std::uint32_t n);
+    // n = 0. False when the length would pass the 32-bit range. src may lie in
+    // the buffer's own block: it is read before that block is freed.
+    bool Append(const void* src, std::uint32_t n) { return AppendGrowing(src, n, 0); }
+    // As Append, but when the block has to grow it grows to at least capacity
+    // bytes, for writers that add many small pieces.
+    bool AppendGrowing(const void* src, std::uint32_t n, std::uint32_t capacity);
     // Adds the 4 bytes of v, little-endian.
     bool AppendInt(std::int32_t v);
     // Makes room for n bytes in all; the bytes past the length are zero.
@@ -44,8 +48,9 @@ public:
 
 private:
     // Replaces the block by one of exactly capacity bytes holding the bytes
-    // in use, the rest zero.
-    void Reallocate(std::uint32_t capacity);
+    // in use followed by the n bytes of extra, the rest zero. extra may point
+    // into the old block, which is freed last.
+    void Reallocate(std::uint32_t capacity, const void* extra = nullptr, std::uint32_t n = 0);
 
     std::uint8_t* data_ = nullptr;
     std::uint32_t length_ = 0;

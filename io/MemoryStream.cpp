@@ -62,14 +62,10 @@ std::uint32_t MemoryStream::Write(const void* src, std::uint32_t count)
         return 0;
     ByteBuffer& target = outside_ ? *outside_ : own_;
     // A stream is written in many small pieces: grow the buffer by half again
-    // ahead of need, so writing n bytes costs O(n) copying, not O(n^2).
-    const std::uint64_t needed = static_cast<std::uint64_t>(target.Length()) + count;
-    if (needed > target.Capacity() && needed <= UINT32_MAX)
-    {
-        const std::uint64_t grown = target.Capacity() + target.Capacity() / 2;
-        target.Reserve(static_cast<std::uint32_t>(std::min<std::uint64_t>(std::max(needed, grown), UINT32_MAX)));
-    }
-    if (!target.Append(src, count))
+    // ahead of need, so writing n bytes costs O(n) copying, not O(n^2). The
+    // buffer grows and appends in one step, so src may be its own bytes.
+    const std::uint64_t grown = target.Capacity() + target.Capacity() / 2;
+    if (!target.AppendGrowing(src, count, static_cast<std::uint32_t>(std::min<std::uint64_t>(grown, UINT32_MAX))))
         return 0;
     size_ = target.Length();
     return count;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,19 +29,25 @@ struct BmpHeader
     int bits = 24;
     std::uint32_t compression = 0;
     std::uint32_t colorsUsed = 0;
+    std::uint32_t infoSize = 40;
+    // Red, green, blue (and alpha): behind a 40-byte header, inside longer ones.
+    std::vector<std::uint32_t> masks = {};
+    // Bytes between the colour table and the pixels, counted in the data offset.
+    int gap = 0;
 };
 
-// A bitmap file: both headers, the colour table entries (0xRRGGBB) and the
-// pixel bytes exactly as given.
+// A bitmap file: both headers, the masks, the colour table entries (0xRRGGBB),
+// the gap and the pixel bytes exactly as given.
 Bytes BmpFile(const BmpHeader& h, const std::vector<std::uint32_t>& colours, const Bytes& pixels)
 {
     Bytes b;
-    const std::int64_t offset = 54 + 4 * static_cast<std::int64_t>(colours.size());
+    const std::int64_t masksBehind = h.infoSize == 40 ? 4 * static_cast<std::int64_t>(h.masks.size()) : 0;
+    const std::int64_t offset = 14 + h.infoSize + masksBehind + 4 * static_cast<std::int64_t>(colours.size()) + h.gap;
     Append(b, {'B', 'M'});
     Put32(b, offset + static_cast<std::int64_t>(pixels.size()));
     Put32(b, 0);
     Put32(b, offset);
-    Put32(b, 40);
+    Put32(b, h.infoSize);
     Put32(b, h.width);
     Put32(b, h.height);
     Put16(b, 1);
@@ -51,8 +58,13 @@ Bytes BmpFile(const BmpHeader& h, const std::vector<std::uint32_t>& colours, con
     Put32(b, 2835);
     Put32(b, h.colorsUsed);
     Put32(b, 0);
+    for (std::uint32_t m : h.masks)
+        Put32(b, m);
+    if (h.infoSize > 40)
+        b.resize(14 + h.infoSize, 0);
     for (std::uint32_t c : colours)
         Append(b, {int(c & 0xFF), int((c >> 8) & 0xFF), int(c >> 16), 0});
+    b.insert(b.end(), static_cast<std::size_t>(h.gap), 0xEE);
     b.insert(b.end(), pixels.begin(), pixels.end());
     return b;
 }
@@ -214,7 +226,9 @@ TEST(Bmp, SixteenBitPixels)
     BmpHeader h;
     h.width = 4;
     h.bits = 16;
-    // With 5-6-5 masks green loses its lowest bit.
+    // With 5-6-5 masks green loses its lowest bit. (The masks go in with the
+    // pixel bytes, so the data offset points at them and says nothing: the
+    // pixels follow the masks.)
     h.compression = 3;
     Bytes masked;
     for (std::uint32_t mask : {0xF800u, 0x07E0u, 0x001Fu})
@@ -237,6 +251,100 @@ TEST(Bmp, SixteenBitPixels)
     image = Load(BmpFile(h, {}, pixels));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(words(*image), (std::vector<int>{0xFFFF, 0x07E0, 0x0020, 0xF81F}));
+}
+
+TEST(Bmp, PixelsAreReadAtTheDataOffsetBehindAnyHeaderSize)
+{
+    // 2 x 2 pictures whose pixels lie behind a gap, or whose colour table is
+    // cut short by the offset.
+    const struct
+    {
+        const char* name;
+        std::uint32_t infoSize;
+        int bits;
+        int gap;
+        std::vector<std::uint32_t> colours;
+        Bytes pixels; // stored rows, bottom first
+        Bytes top;    // image row 0
+    } cases[] = {
+        {"40-byte, 24-bit, gap", 40, 24, 6, {}, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}, {7, 8, 9, 10, 11, 12}},
+        {"52-byte, 24-bit", 52, 24, 0, {}, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}, {7, 8, 9, 10, 11, 12}},
+        {"108-byte, 24-bit, gap", 108, 24, 2, {}, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0},
+         {7, 8, 9, 10, 11, 12}},
+        {"124-byte, 8-bit, 3 of 256 entries", 124, 8, 0, {0x102030, 0x405060, 0x708090}, {1, 2, 0, 0, 2, 0, 0, 0},
+         {2, 0}},
+        {"124-byte, 1-bit, gap", 124, 1, 3, {0, 0xFFFFFF}, {0x40, 0, 0, 0, 0x80, 0, 0, 0}, {0x80}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BmpHeader h;
+        h.width = 2;
+        h.height = 2;
+        h.bits = c.bits;
+        h.infoSize = c.infoSize;
+        h.gap = c.gap;
+        const std::unique_ptr<ImageData> image = Load(BmpFile(h, c.colours, c.pixels));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(Row(*image, 0), c.top);
+        for (std::size_t i = 0; i < c.colours.size(); ++i)
+            EXPECT_EQ(image->GetPalette().Color(static_cast<int>(i)), c.colours[i]);
+        if (c.bits == 8)
+        {
+            EXPECT_EQ(image->GetPalette().Color(3), 0u);
+        }
+    }
+}
+
+TEST(Bmp, BitFieldMasksAreApplied)
+{
+    // One pixel per case, stored little-endian; the result as the image holds it.
+    const struct
+    {
+        const char* name;
+        std::uint32_t infoSize;
+        std::uint32_t compression;
+        int bits;
+        std::vector<std::uint32_t> masks;
+        Bytes pixel;
+        int format;
+        Bytes loaded;
+    } cases[] = {
+        {"ARGB 8-8-8-8", 124, 3, 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, {1, 2, 3, 4}, PF_A8R8G8B8, {1, 2, 3, 4}},
+        {"XRGB 8-8-8", 108, 3, 32, {0xFF0000, 0xFF00, 0xFF, 0}, {1, 2, 3, 4}, PF_X8R8G8B8, {1, 2, 3, 4}},
+        {"ABGR 8-8-8-8", 124, 3, 32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}, {0x10, 0x20, 0x30, 0x80}, PF_A8R8G8B8,
+         {0x30, 0x20, 0x10, 0x80}},
+        {"alpha fields behind a 40-byte header", 40, 6, 32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000},
+         {0x10, 0x20, 0x30, 0x80}, PF_A8R8G8B8, {0x30, 0x20, 0x10, 0x80}},
+        {"RGB 10-10-10", 124, 3, 32, {0x3FF00000, 0xFFC00, 0x3FF, 0}, {0xFF, 0x03, 0xF0, 0x3F},
+         PF_X8R8G8B8, {255, 0, 255, 0}},
+        {"alpha all 0 shows opaque", 124, 3, 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, {1, 2, 3, 0}, PF_A8R8G8B8,
+         {1, 2, 3, 255}},
+        {"ARGB 4-4-4-4", 124, 3, 16, {0x0F00, 0x00F0, 0x000F, 0xF000}, {0x3C, 0x8F}, PF_A8R8G8B8,
+         {204, 51, 255, 136}},
+        {"ARGB 1-5-5-5", 124, 3, 16, {0x7C00, 0x03E0, 0x001F, 0x8000}, {0x21, 0x84}, PF_A1R5G5B5, {0x21, 0x84}},
+        {"BGR 5-5-5", 56, 3, 16, {0x001F, 0x03E0, 0x7C00, 0}, {0x1F, 0x00}, PF_X1R5G5B5, {0x00, 0x7C}},
+        {"RGB 5-6-5 in a 108-byte header", 108, 3, 16, {0xF800, 0x07E0, 0x001F, 0}, {0xE0, 0x07}, PF_X1R5G5B5,
+         {0xE0, 0x03}},
+        {"no masks at all", 124, 3, 16, {0, 0, 0, 0}, {0x34, 0x12}, PF_X1R5G5B5, {0x34, 0x12}},
+        {"masks ignored without bit fields", 124, 0, 32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}, {1, 2, 3, 4},
+         PF_X8R8G8B8, {1, 2, 3, 4}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BmpHeader h;
+        h.bits = c.bits;
+        h.compression = c.compression;
+        h.infoSize = c.infoSize;
+        h.masks = c.masks;
+        Bytes pixels = c.pixel;
+        pixels.resize(4, 0);
+        const std::unique_ptr<ImageData> image = Load(BmpFile(h, {}, pixels));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->Format(), c.format);
+        EXPECT_EQ(Row(*image, 0), c.loaded);
+    }
 }
 
 TEST(Bmp, Rle8RunsLiteralsAndMovesStayInsideTheImage)
@@ -336,12 +444,19 @@ TEST(Bmp, RejectsBrokenHeaders)
     };
     Bytes shortHeader = with([](BmpHeader&) {});
     shortHeader.resize(53);
+    // A full table claimed, no data offset given: the table runs out.
     Bytes shortTable = BmpFile(BmpHeader{1, 1, 8, 0, 0}, std::vector<std::uint32_t>(100, 0), {});
+    std::fill(shortTable.begin() + 10, shortTable.begin() + 14, 0);
     Bytes shortMasks = with([](BmpHeader& h) {
         h.bits = 16;
         h.compression = 3;
     });
     shortMasks.resize(60);
+    Bytes shortLongHeader = with([](BmpHeader& h) { h.infoSize = 124; });
+    shortLongHeader.resize(100);
+    Bytes offsetPastEnd = with([](BmpHeader&) {});
+    offsetPastEnd[10] = 4000 & 0xFF;
+    offsetPastEnd[11] = 4000 >> 8;
     struct Case
     {
         const char* name;
@@ -358,6 +473,10 @@ TEST(Bmp, RejectsBrokenHeaders)
         {"7 bits", with([](BmpHeader& h) { h.bits = 7; }), "CFormatBMP::Load  biBitCount 7 not supported yet.\n"},
         {"colour table cut short", shortTable, "colour table of 256 entries cut short"},
         {"masks cut short", shortMasks, "colour masks cut short"},
+        {"12-byte header", with([](BmpHeader& h) { h.infoSize = 12; }), "information header of 12 bytes not supported"},
+        {"124-byte header cut short", shortLongHeader, "file shorter than its headers"},
+        {"data offset past the end", offsetPastEnd, "pixel data offset 4000 outside the file of 58 bytes"},
+        {"embedded JPEG", with([](BmpHeader& h) { h.compression = 4; }), "compression 4 not supported"},
     };
     for (const Case& c : cases)
     {
@@ -576,6 +695,82 @@ TEST_F(BmpCrossCheck, FilesWrittenByImageMagick)
             SCOPED_TRACE("top-down");
             Check(flipped, c.format, true);
         }
+    }
+}
+
+// The largest difference of any channel between two RGBA pictures of the
+// same size; alpha is compared when asked.
+int WorstChannel(const Rgba& a, const Rgba& b, bool alpha)
+{
+    if (a.pixels.size() != b.pixels.size() || a.pixels.empty())
+        return 256;
+    int worst = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        if (alpha || i % 4 != 3)
+            worst = std::max(worst, std::abs(a.pixels[i] - b.pixels[i]));
+    return worst;
+}
+
+// Current tools write 124-byte headers with bit fields by default: each kind
+// as ImageMagick writes it must decode as stb_image and ImageMagick read it.
+// Channels stored in 5 or 6 bits may differ by the rounding of their
+// widening to 8 bits. ImageMagick widens 4-bit channels by a shift (15 gives
+// 240, not 255) and reads a set 1-bit alpha as 128, so its alpha is not the
+// reference for those; stb_image does not read run-length files.
+TEST_F(BmpCrossCheck, CurrentHeadersFromImageMagick)
+{
+    const struct
+    {
+        const char* name;
+        int palette;
+        std::vector<std::string> options;
+        int format;
+        int bits;
+        int stbTolerance; // -1: stb_image cannot read it
+        int magickTolerance;
+        bool magickAlpha;
+    } cases[] = {
+        {"ARGB 8-8-8-8", 0, {}, PF_A8R8G8B8, 32, 0, 0, true},
+        {"RGB 8-8-8", 0, {"-alpha", "off"}, PF_R8G8B8, 24, 0, 0, true},
+        {"RGB 5-6-5", 0, {"-alpha", "off", "-define", "bmp:subtype=RGB565"}, PF_X1R5G5B5, 16, 5, 5, true},
+        {"RGB 5-5-5", 0, {"-alpha", "off", "-define", "bmp:subtype=RGB555"}, PF_X1R5G5B5, 16, 1, 1, true},
+        {"ARGB 1-5-5-5", 0, {"-define", "bmp:subtype=ARGB1555"}, PF_A1R5G5B5, 16, 1, 1, false},
+        {"ARGB 4-4-4-4", 0, {"-define", "bmp:subtype=ARGB4444"}, PF_A8R8G8B8, 16, 0, 15, false},
+        {"8-bit palette, run-length", 256, {"-type", "Palette"}, PF_INDEX8, 8, -1, 0, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Rgba picture = TestPicture(37, 23, c.palette);
+        const std::string source = dir_.File(std::string(c.name) + (c.palette == 0 ? ".pam" : ".ppm"));
+        ASSERT_TRUE(WriteNetpbm(source, picture, c.palette == 0));
+        const std::string bmp = dir_.File(std::string(c.name) + ".bmp");
+        std::vector<std::string> args = {source};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back("BMP:" + bmp);
+        ASSERT_TRUE(Convert(args));
+        const Bytes file = ReadFile(bmp);
+        ASSERT_GE(file.size(), 138u);
+        ASSERT_EQ(U32(file, 14), 124u);
+        ASSERT_EQ(file[28], c.bits);
+
+        std::unique_ptr<ImageData> ours = GetImageFormatManager().LoadImage(bmp.c_str());
+        ASSERT_NE(ours, nullptr);
+        EXPECT_EQ(ours->Format(), c.format);
+        ASSERT_TRUE(ours->ConvertSelfTo(PF_A8R8G8B8));
+        Rgba mine{ours->Width(), ours->Height(), {}};
+        for (int y = 0; y < ours->Height(); ++y)
+            for (int x = 0; x < ours->Width(); ++x)
+            {
+                const std::uint8_t* p = ours->PixelAddress(x, y);
+                Append(mine.pixels, {p[2], p[1], p[0], p[3]});
+            }
+        if (c.stbTolerance >= 0)
+        {
+            EXPECT_LE(WorstChannel(mine, StbDecode(bmp), true), c.stbTolerance) << "against stb_image";
+        }
+        EXPECT_LE(WorstChannel(mine, MagickDecode(bmp, mine.width, mine.height), c.magickAlpha), c.magickTolerance)
+            << "against ImageMagick";
     }
 }
 

@@ -63,6 +63,27 @@ TEST(Btn, HeaderOutsideTheSizeLimitIsRefused)
     }
 }
 
+TEST(Btn, DataThatCannotFillThePictureIsRefused)
+{
+    // A short file stands for at most 128 pixels per byte: 4096 x 16 needs 512.
+    auto file = [](int width, int height, std::size_t data) {
+        Bytes b(4 + data, 3);
+        b[0] = static_cast<std::uint8_t>(width);
+        b[1] = static_cast<std::uint8_t>(width >> 8);
+        b[2] = static_cast<std::uint8_t>(height);
+        b[3] = static_cast<std::uint8_t>(height >> 8);
+        return b;
+    };
+    ReadStream enough(file(4096, 16, 512));
+    EXPECT_TRUE(Btn().LoadFrom(*enough, "wide.btn"));
+    TestSupport::LogCapture log;
+    ReadStream fewer(file(4096, 16, 511));
+    EXPECT_FALSE(Btn().LoadFrom(*fewer, "wide.btn"));
+    ReadStream tiny(file(16000, 16000, 4));
+    EXPECT_FALSE(Btn().LoadFrom(*tiny, "huge.btn"));
+    EXPECT_TRUE(log.Contains("CFormatBTN::Load huge.btn: 4 bytes of pixel data cannot fill 16000 x 16000 pixels"));
+}
+
 TEST(Btn, SavesSidesAndRowsWithoutPadding)
 {
     ImageData image;

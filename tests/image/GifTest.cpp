@@ -383,14 +383,31 @@ TEST(Gif, FramesPastTheCapsAreDropped)
     ASSERT_TRUE(set);
     EXPECT_EQ(set->frames.size(), std::size_t(CFormatGIF::kMaxFrames));
 
-    // A screen as large as allowed takes the whole memory budget in one frame.
+    // A screen as large as allowed takes the whole memory budget in one frame,
+    // but only a file of at least 1/4096 of its pixels may claim it: a tiny
+    // one has no frame that fits. A comment block pads the file.
     static_assert(std::int64_t(kMaxImageSide) * kMaxImageSide >= CFormatGIF::kMaxLoadBytes);
-    GifFile large(kMaxImageSide, kMaxImageSide, 1);
-    large.Image(0, 0, 1, 1, data, 2);
-    large.Image(0, 0, 1, 1, data, 2);
-    set = LoadSet(large.Done());
-    ASSERT_TRUE(set);
-    EXPECT_EQ(set->frames.size(), 1u);
+    const std::int64_t least = CFormatGIF::kMaxLoadBytes / CFormatGIF::kMaxPixelsPerByte;
+    for (const bool padded : {false, true})
+    {
+        SCOPED_TRACE(padded ? "padded" : "tiny");
+        GifFile large(kMaxImageSide, kMaxImageSide, 1);
+        if (padded)
+        {
+            Append(large.b, {'!', 0xFE});
+            for (std::int64_t i = 0; i < least / 255 + 1; ++i)
+            {
+                large.b.push_back(255);
+                large.b.resize(large.b.size() + 255, 'x');
+            }
+            large.b.push_back(0);
+        }
+        large.Image(0, 0, 1, 1, data, 2);
+        large.Image(0, 0, 1, 1, data, 2);
+        set = LoadSet(large.Done());
+        EXPECT_EQ(set ? set->frames.size() : 0u, padded ? 1u : 0u);
+    }
+    EXPECT_TRUE(log.Contains("frames past 0 (0 bytes of at most"));
 }
 
 ImageData NoisyPicture(int width, int height, int seed)

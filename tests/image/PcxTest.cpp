@@ -279,6 +279,11 @@ TEST(Pcx, RejectsBrokenHeaders)
     };
     Bytes shortHeader = with([](PcxHeader&) {});
     shortHeader.resize(127);
+    PcxHeader wide;
+    wide.xMax = 1023;
+    wide.yMax = 3;
+    wide.bytesPerLine = 2;
+    const Bytes shortLines = PcxFile(wide, Bytes(10, 0x01));
     struct Case
     {
         const char* name;
@@ -297,7 +302,9 @@ TEST(Pcx, RejectsBrokenHeaders)
         {"no bytes per line", with([](PcxHeader& h) { h.bytesPerLine = 0; }), "no bytes per line"},
         // Four scan lines of 64 bytes need at least 4 x 2 runs of two bytes.
         {"less data than any encoding", with([](PcxHeader& h) { h.xMax = 63; h.yMax = 3; h.bytesPerLine = 64; }),
-         "6 bytes of pixel data for 4 scan lines of 64 bytes"},
+         "6 bytes of pixel data for 4 rows of 64 bytes"},
+        // Scan lines of 2 bytes in rows of 1024 pixels: the rows count.
+        {"short lines in wide rows", shortLines, "10 bytes of pixel data for 4 rows of 1024 bytes"},
     };
     for (const Case& c : cases)
     {

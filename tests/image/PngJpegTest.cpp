@@ -13,6 +13,10 @@
 #include "image/ImageSet.h"
 #include "support/LogCapture.h"
 
+// Progressive test files come from the JPEG library itself.
+#include <cstdio>
+#include <jpeglib.h>
+
 // The JPEG test files are written by stb_image_write, used by this file only.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
@@ -170,22 +174,20 @@ TEST(Png, PaletteWithTransparencyBecomesArgbAndAMask)
     EXPECT_EQ(loaded->Format(), PF_A8R8G8B8);
 }
 
-TEST(Png, GreyFilesGetARampForTheirDepth)
+TEST(Png, GreyFilesOfEveryDepthLoadAsEightBitGrey)
 {
+    // Samples below 8 bits are scaled to 0..255; the palette maps each byte
+    // to that grey.
     const struct
     {
         int depth;
-        int format;
-        std::vector<std::uint32_t> ramp; // red = green = blue
-        Bytes row;                       // 8 pixels as packed in the file
+        Bytes row;      // 8 pixels as packed in the file
+        Bytes expanded; // the same pixels as loaded
     } cases[] = {
-        {1, PF_INDEX1, {0, 255}, {0b10110001}},
-        {2, PF_INDEX2, {0, 85, 170, 255}, {0b00011011, 0b11100100}},
-        {4,
-         PF_INDEX4,
-         {0, 17, 34, 51, 68, 85, 102, 119, 136, 153, 170, 187, 204, 221, 238, 255},
-         {0x01, 0x23, 0x9A, 0xEF}},
-        {8, PF_INDEX8, {}, {0, 1, 2, 127, 128, 200, 254, 255}},
+        {1, {0b10110001}, {255, 0, 255, 255, 0, 0, 0, 255}},
+        {2, {0b00011011, 0b11100100}, {0, 85, 170, 255, 255, 170, 85, 0}},
+        {4, {0x01, 0x23, 0x9A, 0xEF}, {0, 17, 34, 51, 153, 170, 238, 255}},
+        {8, {0, 1, 2, 127, 128, 200, 254, 255}, {0, 1, 2, 127, 128, 200, 254, 255}},
     };
     for (const auto& c : cases)
     {
@@ -193,41 +195,59 @@ TEST(Png, GreyFilesGetARampForTheirDepth)
         const auto set = LoadPng(BuildPng(8, 2, c.depth, 0, {c.row, c.row}));
         ASSERT_TRUE(set);
         const ImageData& image = ImageOf(*set);
-        ASSERT_EQ(image.Format(), c.format);
+        ASSERT_EQ(image.Format(), PF_INDEX8);
         EXPECT_EQ(MaskOf(*set), nullptr);
-        EXPECT_EQ(Row(image, 0), c.row);
-        EXPECT_EQ(Row(image, 1), c.row);
+        EXPECT_EQ(Row(image, 0), c.expanded);
+        EXPECT_EQ(Row(image, 1), c.expanded);
         const Palette& palette = image.GetPalette();
-        ASSERT_EQ(palette.Count(), 1 << c.depth);
+        ASSERT_EQ(palette.Count(), 256);
         for (int i = 0; i < palette.Count(); ++i)
-        {
-            const std::uint32_t v = c.ramp.empty() ? std::uint32_t(i) : c.ramp[static_cast<std::size_t>(i)];
-            ASSERT_EQ(palette.Color(i), v * 0x010101u) << i;
-        }
+            ASSERT_EQ(palette.Color(i), std::uint32_t(i) * 0x010101u) << i;
     }
 }
 
-TEST(Png, PalettesAreCopiedAsFarAsBothSidesGo)
+TEST(Png, PaletteFilesOfEveryDepthLoadAsEightBitIndexes)
 {
-    // Three entries for a 4-bit picture: the rest stay black.
-    const auto set = LoadPng(BuildPng(2, 1, 4, 3, {{0x21}}, {255, 0, 0, 0, 255, 0, 0, 0, 255}));
-    ASSERT_TRUE(set);
-    const ImageData& image = ImageOf(*set);
-    ASSERT_EQ(image.Format(), PF_INDEX4);
-    EXPECT_EQ(Row(image, 0), (Bytes{0x21}));
-    ASSERT_EQ(image.GetPalette().Count(), 16);
-    EXPECT_EQ(image.GetPalette().Color(0), 0xFF0000u);
-    EXPECT_EQ(image.GetPalette().Color(2), 0x0000FFu);
-    EXPECT_EQ(image.GetPalette().Color(3), 0u);
+    // Indexes one byte each; the entries the file has (red, green, then blue
+    // where the depth allows three), the rest of the 256 black.
+    const Bytes plte{255, 0, 0, 0, 255, 0, 0, 0, 255};
+    const struct
+    {
+        int depth;
+        Bytes row; // 4 pixels as packed in the file
+        Bytes indexes;
+    } cases[] = {{1, {0b01100000}, {0, 1, 1, 0}}, {2, {0b00011001}, {0, 1, 2, 1}}, {4, {0x01, 0x21}, {0, 1, 2, 1}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.depth);
+        const Bytes entries(plte.begin(), plte.begin() + (c.depth == 1 ? 6 : 9));
+        const auto set = LoadPng(BuildPng(4, 1, c.depth, 3, {c.row}, entries));
+        ASSERT_TRUE(set);
+        const ImageData& image = ImageOf(*set);
+        ASSERT_EQ(image.Format(), PF_INDEX8);
+        EXPECT_EQ(Row(image, 0), c.indexes);
+        ASSERT_EQ(image.GetPalette().Count(), 256);
+        EXPECT_EQ(image.GetPalette().Color(0), 0xFF0000u);
+        EXPECT_EQ(image.GetPalette().Color(1), 0x00FF00u);
+        EXPECT_EQ(image.GetPalette().Color(2), c.depth == 1 ? 0u : 0x0000FFu);
+        EXPECT_EQ(image.GetPalette().Color(3), 0u);
+
+        // Such a picture converts like any 8-bit one.
+        ImageData colour;
+        ASSERT_TRUE(colour.CreateData(4, 1, PF_R8G8B8));
+        ASSERT_TRUE(image.ConvertInto(&colour, false, 0));
+        EXPECT_EQ(Row(colour, 0)[0], 0);
+        EXPECT_EQ(Row(colour, 0)[2], 255);
+    }
 
     // Four entries in a 1-bit file: the library cuts the table or refuses it;
-    // either way no entry lands past the image's two.
+    // either way no entry past the file's depth is taken.
     TestSupport::LogCapture log;
     const auto oversized = LoadPng(BuildPng(8, 1, 1, 3, {{0x0F}}, {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}));
     if (oversized)
     {
-        ASSERT_EQ(ImageOf(*oversized).GetPalette().Count(), 2);
         EXPECT_EQ(ImageOf(*oversized).GetPalette().Color(1), 0x020202u);
+        EXPECT_EQ(ImageOf(*oversized).GetPalette().Color(2), 0u);
     }
 }
 
@@ -243,23 +263,35 @@ TEST(Png, ColourAndAlphaLayouts)
     EXPECT_EQ(ImageOf(*set).Format(), PF_R8G8B8);
     EXPECT_EQ(Row(ImageOf(*set), 0), (Bytes{0x56, 0x34, 0x12}));
 
-    // RGBA: blue, green, red, alpha, and the alpha again as a mask.
-    set = LoadPng(BuildPng(2, 1, 8, 6, {{1, 2, 3, 4, 5, 6, 7, 8}}));
+    // RGBA: blue, green, red, alpha, and the alpha again as a mask. Loaded
+    // as an image alone (no mask made), the pixels are the same.
+    const Bytes rgba = BuildPng(2, 1, 8, 6, {{1, 2, 3, 4, 5, 6, 7, 8}});
+    set = LoadPng(rgba);
     ASSERT_TRUE(set);
     EXPECT_EQ(ImageOf(*set).Format(), PF_A8R8G8B8);
     EXPECT_EQ(Row(ImageOf(*set), 0), (Bytes{3, 2, 1, 4, 7, 6, 5, 8}));
     ASSERT_NE(MaskOf(*set), nullptr);
     EXPECT_EQ(Row(*MaskOf(*set), 0), (Bytes{4, 8}));
+    ReadStream rgbaStream(rgba);
+    auto alone = Png().LoadFrom(*rgbaStream, "alone.png");
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(Row(*alone, 0), (Bytes{3, 2, 1, 4, 7, 6, 5, 8}));
 
     // Grey with alpha, or grey with a transparent grey value: the grey as an
     // 8-bit image with the identity ramp, the alpha as the mask.
-    set = LoadPng(BuildPng(2, 1, 8, 4, {{10, 20, 30, 40}}));
+    const Bytes greyAlpha = BuildPng(2, 1, 8, 4, {{10, 20, 30, 40}});
+    set = LoadPng(greyAlpha);
     ASSERT_TRUE(set);
     EXPECT_EQ(ImageOf(*set).Format(), PF_INDEX8);
     EXPECT_EQ(Row(ImageOf(*set), 0), (Bytes{10, 30}));
     EXPECT_EQ(ImageOf(*set).GetPalette().Color(77), 0x4D4D4Du);
     ASSERT_NE(MaskOf(*set), nullptr);
     EXPECT_EQ(Row(*MaskOf(*set), 0), (Bytes{20, 40}));
+    ReadStream greyStream(greyAlpha);
+    alone = Png().LoadFrom(*greyStream, "alone.png");
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(Row(*alone, 0), (Bytes{10, 30}));
+    EXPECT_EQ(alone->GetPalette().Color(77), 0x4D4D4Du);
     set = LoadPng(BuildPng(4, 1, 4, 0, {{0x05, 0xF5}}, {}, {0, 5}));
     ASSERT_TRUE(set);
     EXPECT_EQ(ImageOf(*set).Format(), PF_INDEX8);
@@ -370,6 +402,64 @@ Bytes WriteJpeg(const Rgba& picture, int quality)
     return out;
 }
 
+// The picture through the JPEG library itself, which also writes progressive
+// files and full-resolution colour.
+Bytes EncodeJpeg(const Rgba& picture, bool progressive, bool fullChroma, int quality = 90)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(picture.width);
+    info.image_height = static_cast<JDIMENSION>(picture.height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    if (fullChroma) info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
+    if (progressive) jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    Bytes row;
+    while (info.next_scanline < info.image_height)
+    {
+        row.clear();
+        const std::size_t start = std::size_t(info.next_scanline) * picture.width * 4;
+        for (int x = 0; x < picture.width; ++x)
+            for (int k = 0; k < 3; ++k) row.push_back(picture.pixels[start + std::size_t(x) * 4 + k]);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
+// Where the first marker with the code starts, or the file's size.
+std::size_t FindMarker(const Bytes& file, std::uint8_t code, std::size_t from = 2)
+{
+    for (std::size_t i = from; i + 1 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == code) return i;
+    return file.size();
+}
+
+// The file with the frame header claiming another size.
+Bytes Claiming(Bytes file, int width, int height)
+{
+    std::size_t frame = FindMarker(file, 0xC0);
+    if (frame == file.size()) frame = FindMarker(file, 0xC2);
+    EXPECT_LT(frame + 8, file.size());
+    file[frame + 5] = static_cast<std::uint8_t>(height >> 8);
+    file[frame + 6] = static_cast<std::uint8_t>(height);
+    file[frame + 7] = static_cast<std::uint8_t>(width >> 8);
+    file[frame + 8] = static_cast<std::uint8_t>(width);
+    return file;
+}
+
 // A smooth picture, so that decoders differ only by rounding.
 Rgba Smooth(int width, int height)
 {
@@ -408,6 +498,68 @@ TEST(Jpeg, ColourPicturesLoadAsBlueGreenRed)
     ASSERT_NE(theirs, nullptr);
     EXPECT_LE(LargestDifference(ours, Rgba{w, h, Bytes(theirs, theirs + std::size_t(w) * h * 4)}), 6);
     stbi_image_free(theirs);
+}
+
+TEST(Jpeg, ProgressivePicturesLoad)
+{
+    const Rgba picture = Smooth(61, 43);
+    for (const bool fullChroma : {true, false})
+    {
+        SCOPED_TRACE(fullChroma ? "4:4:4" : "4:2:0");
+        const auto set = LoadJpeg(EncodeJpeg(picture, true, fullChroma));
+        ASSERT_TRUE(set);
+        EXPECT_EQ(ImageOf(*set).Width(), 61);
+        EXPECT_LE(LargestDifference(ToRgba(ImageOf(*set)), picture), 12);
+    }
+}
+
+TEST(Jpeg, PicturesTheDataCannotHoldAreRefusedBeforeDecoding)
+{
+    // A few hundred bytes claiming 8199 x 8202 pixels (inside the image size
+    // limit): every block needs at least a bit of data, so these are refused
+    // before the picture or the coefficients of a progressive file exist.
+    const Rgba picture = Smooth(16, 16);
+    const struct
+    {
+        const char* name;
+        bool progressive;
+        bool fullChroma;
+    } cases[] = {{"progressive 4:4:4", true, true}, {"progressive 4:2:0", true, false}, {"sequential", false, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Bytes file = Claiming(EncodeJpeg(picture, c.progressive, c.fullChroma), 8199, 8202);
+        ASSERT_LT(file.size(), 1000u);
+        TestSupport::LogCapture log;
+        EXPECT_FALSE(LoadJpeg(file));
+        EXPECT_TRUE(log.Contains("bytes of data cannot hold a 8199 x 8202 picture"));
+    }
+}
+
+TEST(Jpeg, ScansGoingOverTheSameBlocksAgainAreBounded)
+{
+    // A flat progressive picture with one of its scans repeated: each copy
+    // takes a few bytes yet makes the decoder visit every block of the
+    // component again. A few repeats still load; many are refused.
+    Rgba flat{256, 256, Bytes(256 * 256 * 4, 0x80)};
+    const Bytes file = EncodeJpeg(flat, true, true);
+    const std::size_t second = FindMarker(file, 0xDA, FindMarker(file, 0xDA) + 2);
+    const std::size_t third = FindMarker(file, 0xDA, second + 2);
+    ASSERT_LT(third, file.size());
+    ASSERT_EQ(file[second + 4], 1); // a scan of one component
+    auto repeated = [&](int copies)
+    {
+        Bytes out(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(third));
+        for (int i = 0; i < copies; ++i)
+            out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(second),
+                       file.begin() + static_cast<std::ptrdiff_t>(third));
+        out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(third), file.end());
+        return out;
+    };
+    TestSupport::LogCapture log;
+    EXPECT_TRUE(LoadJpeg(repeated(20)));
+    EXPECT_FALSE(LoadJpeg(repeated(400)));
+    EXPECT_TRUE(log.Contains("scans go over the picture's 3072 blocks more than 64 times"));
 }
 
 TEST(Jpeg, DamagedFilesFailOrKeepWhatArrived)
@@ -499,6 +651,7 @@ protected:
         dir_ = new TempDir;
         WriteNetpbm(dir_->File("colour.pam"), TestPicture(61, 47, 0), true);
         WriteNetpbm(dir_->File("palette.ppm"), TestPicture(61, 47, 256), false);
+        WriteNetpbm(dir_->File("sixteen.ppm"), TestPicture(61, 47, 16), false);
     }
     static void TearDownTestSuite()
     {
@@ -515,17 +668,6 @@ protected:
     {
         const ImageData& image = ImageOf(set);
         Rgba rgba = ToRgba(image);
-        if (image.Format() == PF_INDEX2)
-            for (int y = 0; y < image.Height(); ++y)
-                for (int x = 0; x < image.Width(); ++x)
-                {
-                    const int index = (image.RowAddress(y)[x / 4] >> (6 - 2 * (x % 4))) & 3;
-                    const std::uint32_t c = image.GetPalette().Color(index);
-                    std::uint8_t* p = &rgba.pixels[(std::size_t(y) * image.Width() + x) * 4];
-                    p[0] = static_cast<std::uint8_t>(c >> 16);
-                    p[1] = static_cast<std::uint8_t>(c >> 8);
-                    p[2] = static_cast<std::uint8_t>(c);
-                }
         if (image.Format() == PF_A8R8G8B8)
         {
             rgba = {image.Width(), image.Height(), {}};
@@ -565,11 +707,25 @@ TEST_F(PngJpegCrossCheck, PngKinds)
          true,
          8,
          3},
+        {"palette2.png",
+         "sixteen.ppm",
+         {"-type", "Palette", "-colors", "3"},
+         PF_INDEX8,
+         true,
+         2,
+         3},
+        {"palette4.png",
+         "sixteen.ppm",
+         {"-type", "Palette", "-colors", "4"},
+         PF_INDEX8,
+         true,
+         4,
+         3},
         {"grey1.png",
          "colour.pam",
          {"-alpha", "off", "-colorspace", "Gray", "-depth", "1", "-define", "png:color-type=0", "-define",
           "png:bit-depth=1"},
-         PF_INDEX1,
+         PF_INDEX8,
          true,
          1,
          0},
@@ -577,7 +733,7 @@ TEST_F(PngJpegCrossCheck, PngKinds)
          "colour.pam",
          {"-alpha", "off", "-colorspace", "Gray", "-depth", "2", "-define", "png:color-type=0", "-define",
           "png:bit-depth=2"},
-         PF_INDEX2,
+         PF_INDEX8,
          true,
          2,
          0},
@@ -585,7 +741,7 @@ TEST_F(PngJpegCrossCheck, PngKinds)
          "colour.pam",
          {"-alpha", "off", "-colorspace", "Gray", "-depth", "4", "-define", "png:color-type=0", "-define",
           "png:bit-depth=4"},
-         PF_INDEX4,
+         PF_INDEX8,
          true,
          4,
          0},
@@ -628,11 +784,16 @@ TEST_F(PngJpegCrossCheck, PngKinds)
         EXPECT_EQ(file[24], f.depth);
         EXPECT_EQ(file[25], f.colorType);
         const std::string chunks(file.begin(), file.end());
-        EXPECT_EQ(chunks.find("tRNS") != std::string::npos, f.colorType == 3);
+        EXPECT_EQ(chunks.find("tRNS") != std::string::npos, std::string(f.name) == "palette-trns.png");
         EXPECT_EQ(file[28], std::string(f.name) == "interlaced.png" ? 1 : 0);
         const auto set = Png().LoadSet(path.c_str());
         ASSERT_TRUE(set);
         EXPECT_EQ(ImageOf(*set).Format(), f.format);
+        // The image alone, decoded without a mask, is the same picture.
+        const auto alone = Png().Load(path.c_str());
+        ASSERT_TRUE(alone);
+        EXPECT_EQ(alone->Format(), f.format);
+        EXPECT_EQ(ToRgba(*alone).pixels, ToRgba(ImageOf(*set)).pixels);
         const Rgba ours = Ours(*set);
         const Rgba stb = StbDecode(path);
         EXPECT_EQ(ours.pixels, stb.pixels) << "against stb_image";

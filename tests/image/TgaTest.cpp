@@ -222,6 +222,42 @@ TEST(Tga, Depths)
     }
 }
 
+TEST(Tga, DataThatCannotFillThePictureIsRefusedBeforeAllocating)
+{
+    // A short file keeps the pixels it has, as long as it holds at least the
+    // bytes of one run-length packet for every 128 pixels; 512 pixels of 24
+    // bits need 4 x 4 bytes, whatever the image type. The ID field and the
+    // colour map do not count.
+    const struct
+    {
+        const char* name;
+        int imageType, bits, width, height, idLength;
+        int data;
+        bool loads;
+    } cases[] = {
+        {"raw, enough", 2, 24, 256, 2, 0, 16, true},
+        {"raw, a byte short", 2, 24, 256, 2, 0, 15, false},
+        {"run-length, enough", 10, 24, 256, 2, 0, 16, true},
+        {"ID field not counted", 2, 24, 256, 2, 10, 15, false},
+        {"header only, 8192 x 8192", 10, 32, 8192, 8192, 0, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TgaHeader h;
+        h.imageType = c.imageType;
+        h.bits = c.bits;
+        h.width = c.width;
+        h.height = c.height;
+        h.idLength = c.idLength;
+        Bytes file = h.Build();
+        file.resize(file.size() + static_cast<std::size_t>(c.idLength + c.data), 0x81);
+        TestSupport::LogCapture log;
+        EXPECT_EQ(Load(file) != nullptr, c.loads);
+        EXPECT_EQ(log.Contains("bytes of pixel data cannot fill"), !c.loads);
+    }
+}
+
 TEST(Tga, RecognisedByFooterOrExtension)
 {
     TgaHeader h;

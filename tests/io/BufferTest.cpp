@@ -65,6 +65,21 @@ TEST(ByteBuffer, GrowsToExactlyTheSizeNeeded)
     EXPECT_EQ(b.Capacity(), 0u);
 }
 
+// Bytes taken from the buffer itself stay readable while it grows: the new
+// block is filled before the old one is freed.
+TEST(ByteBuffer, AppendsItsOwnBytes)
+{
+    ByteBuffer b;
+    b.Append("abcdefghijklmnop", 16); // full: the next append must grow
+    b.Append(b.Data(), 4);
+    EXPECT_EQ(Bytes(b), "abcdefghijklmnopabcd");
+    b.Append(b.At(4), b.Length() - 4); // all but the first four, also growing
+    EXPECT_EQ(Bytes(b), "abcdefghijklmnopabcdefghijklmnopabcd");
+    b.Reserve(64);
+    b.Append(b.Data(), 8); // room enough: copied into place
+    EXPECT_EQ(Bytes(b), "abcdefghijklmnopabcdefghijklmnopabcdabcdefgh");
+}
+
 TEST(ByteBuffer, SetLengthZeroFillsNewBytesEvenAfterATruncation)
 {
     ByteBuffer b;

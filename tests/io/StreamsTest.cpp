@@ -299,6 +299,28 @@ TEST(MemoryStream, WriteModeAppendsAndCannotSeek)
     EXPECT_EQ(into.GetSize(), 4);
 }
 
+TEST(MemoryStream, WritesBytesTakenFromItsOwnBuffer)
+{
+    // Each write repeats everything written so far, so every one of them has
+    // to grow the block it reads from.
+    for (const bool outside : {false, true})
+    {
+        SCOPED_TRACE(outside ? "caller's buffer" : "own buffer");
+        ByteBuffer target;
+        MemoryStream s;
+        ASSERT_TRUE(outside ? s.Open(&target, 2) : s.Open(nullptr, 0, 2));
+        s.Write("0123456789abcdef", 16);
+        std::string expected = "0123456789abcdef";
+        for (int i = 0; i < 4; ++i)
+        {
+            const ByteBuffer& written = s.GetBuffer();
+            ASSERT_EQ(s.Write(written.Data(), written.Length()), expected.size());
+            expected += expected;
+        }
+        EXPECT_EQ(Bytes(s.GetBuffer()), expected);
+    }
+}
+
 TEST(MemoryStream, WritesOutsideWriteModeStoreNothingAndSaySo)
 {
     Reader r("abc");
