@@ -20,7 +20,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -74,13 +73,12 @@ std::vector<LevelFileData> ReadLevels(const fs::path& folder)
     std::vector<LevelFileData> levels;
     for (int number = 1;; ++number)
     {
-        std::ifstream file(folder / (std::to_string(number) + ".txt"), std::ios::binary);
-        if (!file)
+        const fs::path path = folder / (std::to_string(number) + ".txt");
+        if (!fs::exists(path))
             break;
-        const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         LevelFileData data;
         std::string error;
-        if (!LevelFromText(text, data, error))
+        if (!LevelFromTextFile(path.string(), data, error))
         {
             std::fprintf(stderr, "soak: level %d: %s\n", number, error.c_str());
             break;

@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -39,10 +37,8 @@ std::vector<int> LevelNumbers()
 
 bool ReadLevel(int number, LevelFileData& data)
 {
-    std::ifstream file(kContent / "levels" / (std::to_string(number) + ".txt"), std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     std::string error;
-    const bool read = file && LevelFromText(text, data, error);
+    const bool read = LevelFromTextFile((kContent / "levels" / (std::to_string(number) + ".txt")).string(), data, error);
     EXPECT_TRUE(read) << error;
     return read;
 }

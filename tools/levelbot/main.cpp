@@ -19,8 +19,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -323,19 +321,6 @@ private:
     Keys input_;
 };
 
-bool ReadLevel(const std::string& path, LevelFileData& data)
-{
-    std::ifstream file(path, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    std::string error;
-    if (!file || !LevelFromText(text, data, error))
-    {
-        std::fprintf(stderr, "levelbot: %s: %s\n", path.c_str(), error.empty() ? "cannot be read" : error.c_str());
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -367,8 +352,12 @@ int main(int argc, char** argv)
         }
     }
     LevelFileData data;
-    if (!ReadLevel(argv[1], data))
+    std::string error;
+    if (!LevelFromTextFile(argv[1], data, error))
+    {
+        std::fprintf(stderr, "levelbot: %s: %s\n", argv[1], error.c_str());
         return 2;
+    }
     const std::int32_t number = std::stoi(argv[2]);
 
     const auto start = std::chrono::steady_clock::now();

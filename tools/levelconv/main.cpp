@@ -12,8 +12,6 @@
 // Exit status: 0 done, 1 wrong use, 2 IN cannot be read or is malformed,
 // 3 writing OUT failed, 4 the check found problems.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "game/LevelCheck.h"
@@ -40,15 +38,8 @@ int Read(const std::string& in, Pippet2::LevelFileData& data)
 {
     if (IsText(in))
     {
-        std::ifstream file(in, std::ios::binary);
-        if (!file)
-        {
-            std::fprintf(stderr, "levelconv: cannot read %s\n", in.c_str());
-            return 2;
-        }
-        const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         std::string error;
-        if (!Pippet2::LevelFromText(text, data, error))
+        if (!Pippet2::LevelFromTextFile(in, data, error))
         {
             std::fprintf(stderr, "levelconv: %s: %s\n", in.c_str(), error.c_str());
             return 2;

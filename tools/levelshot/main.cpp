@@ -8,8 +8,6 @@
 // Exit status: 0 done, 1 wrong use, 2 an input cannot be read, 3 OUT cannot
 // be written.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -164,12 +162,10 @@ bool ReadLevel(const std::string& path, Pippet2::LevelFileData& data)
 {
     if (path.size() > 4 && path.compare(path.size() - 4, 4, ".txt") == 0)
     {
-        std::ifstream file(path, std::ios::binary);
-        const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         std::string error;
-        if (!file || !Pippet2::LevelFromText(text, data, error))
+        if (!Pippet2::LevelFromTextFile(path, data, error))
         {
-            std::fprintf(stderr, "levelshot: %s: %s\n", path.c_str(), error.empty() ? "cannot be read" : error.c_str());
+            std::fprintf(stderr, "levelshot: %s: %s\n", path.c_str(), error.c_str());
             return false;
         }
         return true;
