@@ -3,7 +3,7 @@
 // reports what went wrong over the long haul: a crash (named with the level,
 // the game time and the seed to repeat it), memory that grows (the resident
 // set at the start, after each pass through the run and at the end), and the
-// slowest level update against the average.
+// slowest step of the level against the average.
 //
 //   bench_soak [--minutes M] [--seed S] [--levels DIR]
 //
@@ -174,6 +174,8 @@ int main(int argc, char** argv)
         currentLevel = static_cast<int>(index) + 1;
     };
     start();
+    // Step times in tenths of a microsecond, the last bucket for all slower.
+    std::vector<long> histogram(100000, 0);
 
     const long residentAtStart = ResidentKiB();
     std::printf("soak: %zu levels, %.0f minutes of game time, seed %u; resident set at the start %ld KiB\n",
@@ -186,6 +188,7 @@ int main(int argc, char** argv)
     int slowestLevel = 0;
     double totalUpdate = 0.0;
     long updates = 0;
+    long totalSteps = 0;
     long cleared = 0, deaths = 0, skipped = 0, runsLost = 0, passes = 0;
     std::size_t mostUnits = 0;
     const auto wallStart = std::chrono::steady_clock::now();
@@ -193,14 +196,18 @@ int main(int argc, char** argv)
     {
         const float frame = masher.FrameSeconds();
         context.SetKeys(masher.Keys(frame));
+        // A long frame runs several fixed steps; its time is shared among them.
+        const int steps = std::max(1, static_cast<int>((level.StepAccumulator() + frame) / Level::kStepSeconds));
         const auto before = std::chrono::steady_clock::now();
         level.Update(frame);
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
         totalUpdate += took;
         ++updates;
-        if (took > slowest)
+        totalSteps += steps;
+        histogram[std::min<std::size_t>(histogram.size() - 1, static_cast<std::size_t>(took / steps * 1e7))] += steps;
+        if (took / steps > slowest)
         {
-            slowest = took;
+            slowest = took / steps;
             slowestAt = gameSeconds;
             slowestLevel = static_cast<int>(index) + 1;
         }
@@ -254,9 +261,22 @@ int main(int argc, char** argv)
                 gameSeconds / wall, updates);
     std::printf("soak: %ld levels cleared, %ld lives lost, %ld runs lost, %ld levels skipped, at most %zu units\n",
                 cleared, deaths, runsLost, skipped, mostUnits);
-    std::printf("soak: slowest update %.1f us (level %d at %.0f s), average %.2f us, ratio %.0f\n", slowest * 1e6,
-                slowestLevel, slowestAt, totalUpdate / static_cast<double>(updates) * 1e6,
-                slowest / (totalUpdate / static_cast<double>(updates)));
+    const double average = totalUpdate / static_cast<double>(totalSteps);
+    // The slowest few are mostly the machine's doing (another process ran);
+    // the 99.9th percentile shows whether slow steps are the game's.
+    double high = 0.0;
+    for (long below = 0, bucket = 0; bucket < static_cast<long>(histogram.size()); ++bucket)
+    {
+        below += histogram[static_cast<std::size_t>(bucket)];
+        if (below * 1000 >= totalSteps * 999)
+        {
+            high = (bucket + 1) * 1e-7;
+            break;
+        }
+    }
+    std::printf("soak: slowest step %.1f us (level %d at %.0f s), 99.9th percentile %.2f us, average %.2f us "
+                "(slowest / average %.0f)\n",
+                slowest * 1e6, slowestLevel, slowestAt, high * 1e6, average * 1e6, slowest / average);
     std::printf("soak: resident set %ld KiB at the start, %ld KiB at the end (%+ld KiB)\n", residentAtStart,
                 residentAtEnd, residentAtEnd - residentAtStart);
     return 0;
