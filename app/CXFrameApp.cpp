@@ -1,25 +1,20 @@
 #include "app/CXFrameApp.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <climits>
 #include <string_view>
 #include <utility>
 
 #include "app/PendingStates.h"
 #include "devices/XInput.h"
 #include "devices/XMusic.h"
+#include "devices/RenderStates.h"
 #include "devices/XSound.h"
 #include "image/BitmapFont.h"
-#include "image/ImageData.h"
+#include "base/TextEncoding.h"
+#include "image/PixelFormat.h"
 #include "image/ImageFormatManager.h"
-#include "io/Paths.h"
 #include "io/XMLElement.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
-#include "platform/module.h"
-#include "platform/ui.h"
 #include "platform/window.h"
 #include "base/Log.h"
 
@@ -38,50 +33,34 @@ constexpr const char* kRegistryService = "GlobalRegistry";
 constexpr const char* kQueueService = "GlobalQueue";
 constexpr const char* kLoggerService = "Logger";
 constexpr const char* kFrameService = "WindowFrame";
-constexpr const char* kErrorCaption = "Initialisation Error!";
-constexpr const char* kErrorText = "An error occurred. Please rerun the setup.";
-constexpr int kConsoleTextX = 4;
-
-void RemoveIfOurs(const char* name, const IService* ours)
-{
-    IEnvironment* env = GetEnvironment();
-    if (env->GetService(name) == ours)
-        env->RemoveService(name);
-}
 
 tXFrameEvent FrameEvent(int type, std::string text = {}) { return tXFrameEvent{type, 0, 0, std::move(text)}; }
-
-int BitsOf(int pixelFormat) { return Graphic::ImageData::BitsPerPixelOf(pixelFormat); }
 } // namespace
 
-CXFrameApp::CXFrameApp() : states_(nullptr), stateEvents_(states_)
+CXFrameApp::CXFrameApp()
+    : states_(nullptr),
+      stateEvents_(states_),
+      rendererHost_(*this, *this, [this] { consoleView_.ForgetFont(); }),
+      registryService_(kRegistryService, static_cast<LocalRegistry*>(this)),
+      queueService_(kQueueService, GetEventQueue()),
+      imageService_(Graphic::ImageFormatManager::kServiceName, &Graphic::GetImageFormatManager()),
+      loggerService_(kLoggerService, &debug_),
+      frameService_(kFrameService, &renderFrame_)
 {
-    IEnvironment* env = GetEnvironment();
-    env->AddListener(MakeDelegate<void(int, const char*, const char*, IService*)>(
+    GetEnvironment()->AddListener(MakeDelegate<void(int, const char*, const char*, IService*)>(
         this, &CXFrameApp::OnEnvironmentEvent));
-    env->SetService(kRegistryService, static_cast<LocalRegistry*>(this));
-    env->SetService(kQueueService, GetEventQueue());
-    env->SetService(Graphic::ImageFormatManager::kServiceName, &Graphic::GetImageFormatManager());
-    env->SetService(kLoggerService, &debug_);
-    env->SetService(kFrameService, &renderFrame_);
-    GetEventQueue()->AddGlobalListener(this);
+    GetEventQueue()->AddGlobalListener(&queueEvents_);
 }
 
 CXFrameApp::~CXFrameApp()
 {
-    GetEventQueue()->RemoveGlobalListener(this);
+    GetEventQueue()->RemoveGlobalListener(&queueEvents_);
     // The window's messages must not reach an application that is going away.
     MainWindow().ForgetTarget();
     if (Pump())
         MainWindow().Destroy();
     UnloadDevices();
-    IEnvironment* env = GetEnvironment();
-    RemoveIfOurs(kFrameService, &renderFrame_);
-    RemoveIfOurs(kLoggerService, &debug_);
-    RemoveIfOurs(Graphic::ImageFormatManager::kServiceName, &Graphic::GetImageFormatManager());
-    RemoveIfOurs(kQueueService, GetEventQueue());
-    RemoveIfOurs(kRegistryService, static_cast<LocalRegistry*>(this));
-    env->RemoveListener(MakeDelegate<void(int, const char*, const char*, IService*)>(
+    GetEnvironment()->RemoveListener(MakeDelegate<void(int, const char*, const char*, IService*)>(
         this, &CXFrameApp::OnEnvironmentEvent));
 }
 
@@ -148,11 +127,11 @@ int CXFrameApp::InitInstance()
         debug_.ApplySwitch(argument);
     DrawLoadingScreen();
     Print("XFrameApp Torvex 1.0 InitInstance done");
-    AddListener(static_cast<EventListener<tXFrameEvent>*>(this));
+    AddListener(&frameEvents_);
 
     if (OnInit())
     {
-        lastTickTime_ = lastFrameTime_ = Clock().Absolute();
+        clock_.Start(Clock().Absolute());
         // Without a renderer nothing draws over the loading screen but a paint.
         if (!GetRenderer())
             MainWindow().Invalidate();
@@ -163,87 +142,21 @@ int CXFrameApp::InitInstance()
     UnloadDevices();
     UnloadAssets();
     MainWindow().ForgetTarget();
-    RemoveListener(static_cast<EventListener<tXFrameEvent>*>(this));
+    RemoveListener(&frameEvents_);
     MainWindow().Destroy();
     return 1;
 }
 
-void CXFrameApp::EnsureDisplayMode()
-{
-    // No settings were read: a small window of 16-bit pixels.
-    if (renderFrame_.displayWidth != 0)
-        return;
-    renderFrame_.displayWidth = 640;
-    renderFrame_.displayHeight = 480;
-    renderFrame_.pixelFormat = Graphic::PF_R5G6B5;
-    renderFrame_.fullscreen = false;
-}
-
-bool CXFrameApp::InitializeRenderer()
-{
-    EnsureDisplayMode();
-    XRenderer* renderer = GetRenderer();
-    const int bits = BitsOf(renderFrame_.pixelFormat);
-    ApplyWindowSize(renderFrame_.displayWidth, renderFrame_.displayHeight, bits);
-    if (!renderer->Initialize(renderFrame_.displayWidth, renderFrame_.displayHeight, bits,
-                              MainWindow().GetWindowHandle(), renderFrame_.fullscreen, GetEnvironment()))
-        return false;
-    renderFrame_.displayWidth = renderer->GetWidth();
-    renderFrame_.displayHeight = renderer->GetHeight();
-    // The GUI root takes the display size as its screen size here once it exists.
-    return true;
-}
-
 bool CXFrameApp::InitDevices()
 {
-    EnsureDisplayMode();
+    rendererHost_.EnsureDisplayMode();
     Framework::InitDevices();
-
-    rendererModule = UsableModuleName(rendererModule, kRendererModules[0], "renderer");
-    std::vector<std::string> fallbacks;
-    for (const char* name : kRendererModules)
-        if (rendererModule != name)
-            fallbacks.emplace_back(name);
-
-    for (;;)
-    {
-        LoadRenderer(rendererModule);
-        if (GetRenderer())
-        {
-            if (!GetInput() || !GetSound())
-            {
-                consoleFont_ = nullptr;
-                UnloadRenderer();
-                MessageBox().ShowError(kErrorCaption, kErrorText, Window());
-                return false;
-            }
-            if (InitializeRenderer())
-                return true;
-            LogMessage("RenderClass Initialize failed");
-            if (fallbacks.empty())
-            {
-                LogMessage("-no fallback left");
-                // Nothing may draw with a renderer that never started.
-                consoleFont_ = nullptr;
-                UnloadRenderer();
-                return false;
-            }
-        }
-        else if (fallbacks.empty())
-        {
-            LogMessage("-no fallback left");
-            MessageBox().ShowError(kErrorCaption, kErrorText, Window());
-            return false;
-        }
-        // The configured name follows the chain, so the module that works is saved.
-        rendererModule = fallbacks.front();
-        fallbacks.erase(fallbacks.begin());
-    }
+    return rendererHost_.Start();
 }
 
 void CXFrameApp::UnloadDevices()
 {
-    consoleFont_ = nullptr;
+    consoleView_.ForgetFont();
     UnloadRenderer();
     Framework::UnloadDevices();
 }
@@ -251,60 +164,8 @@ void CXFrameApp::UnloadDevices()
 bool CXFrameApp::LoadRenderer(const std::string& module)
 {
     // The console's font belongs to the module that goes.
-    consoleFont_ = nullptr;
+    consoleView_.ForgetFont();
     return Framework::LoadRenderer(module);
-}
-
-bool CXFrameApp::TryRenderer(const std::string& module)
-{
-    LoadRenderer(module);
-    if (!GetRenderer())
-        return false;
-    if (InitializeRenderer())
-        return true;
-    LogMessage("RenderClass Initialize failed");
-    consoleFont_ = nullptr;
-    UnloadRenderer();
-    return false;
-}
-
-bool CXFrameApp::SwitchRenderer(const std::string& module)
-{
-    if (drawing_ > 0)
-    {
-        // Not while the renderer is drawing: right after the frame.
-        pendingSwitch_ = module;
-        return false;
-    }
-    std::vector<std::string> candidates;
-    if (Platform::IsBareModuleName(module))
-        candidates.push_back(module);
-    else
-    {
-        LogMessage("SwitchRenderer: \"%s\" is not a file name in the program folder, trying the default renderers",
-                   module.c_str());
-        for (const char* name : kRendererModules)
-            candidates.emplace_back(name);
-    }
-
-    const std::string previous = GetRenderer() ? rendererModule : std::string();
-    for (const std::string& candidate : candidates)
-        if (TryRenderer(candidate))
-        {
-            rendererModule = candidate;
-            return true;
-        }
-
-    Print("SwitchRenderer %s failed", module.c_str());
-    if (!previous.empty())
-    {
-        LogMessage("SwitchRenderer: %s did not start, going back to %s", module.c_str(), previous.c_str());
-        if (TryRenderer(previous))
-            return false;
-    }
-    LogError("SwitchRenderer: no renderer runs now");
-    MainWindow().Invalidate();
-    return false;
 }
 
 // ------------------------------------------------------------------ main loop
@@ -340,40 +201,19 @@ bool CXFrameApp::FramePass()
         pump->Dispatch(message);
     }
 
-    const double now = Clock().Absolute();
-    float frameDelta = static_cast<float>(now - lastFrameTime_);
-    float pending = static_cast<float>(now - lastTickTime_);
-    if (frameDelta > kMaxFrameDelta)
-        frameDelta = 0.0f;
-    if (IsOpen())
+    const float frameDelta = clock_.BeginFrame(Clock().Absolute(), IsOpen());
+    while (clock_.NextTick())
     {
-        frameDelta = 0.0f;
-        lastTickTime_ = now;
-        lastFrameTime_ = now;
-    }
-
-    int ticks = 0;
-    while (pending >= kTickLength)
-    {
-        if (++ticks > kMaxTicksPerFrame)
-        {
-            // The rest is dropped: the game slows down instead of spiralling.
-            lastTickTime_ = now;
-            break;
-        }
         states_.TickActive();
         OnTick();
         Flush();
-        pending = static_cast<float>(pending - kTickLength);
-        lastTickTime_ += kTickLength;
     }
-    lastFrameTime_ = now;
 
     if (XInput* input = GetInput())
     {
         input->Update(frameDelta);
         if (GetRenderer() && input->WasPressed(Platform::kKeyF3))
-            TakeScreenshot();
+            screenshots_.Take(*GetRenderer());
     }
     states_.Update(frameDelta);
     OnFrame(frameDelta);
@@ -381,13 +221,26 @@ bool CXFrameApp::FramePass()
     Flush();
     GetEventQueue()->DispatchQueue();
 
-    if (!DrawFrame() && !GetRenderer() && IdleWaitMs() > 0 && !quit_)
-        pump->Wait(IdleWaitMs());
+    DrawFrame();
+    if (!quit_)
+        Pace();
 
     ++framesRun_;
     if (frameLimit_ > 0 && framesRun_ >= frameLimit_ && !quit_)
         Quit(0);
     return true;
+}
+
+void CXFrameApp::Pace()
+{
+    // A renderer that presents with vsync is paced by the display.
+    XRenderer* renderer = GetRenderer();
+    if (!FrameCap() || (renderer && renderer->PresentsWithVsync()))
+        return;
+    Platform::IWindow* window = Window();
+    const double rest = clock_.RestOfFrame(Clock().Absolute(), window ? window->RefreshRate() : 0);
+    if (rest > 0.0)
+        Clock().Sleep(rest);
 }
 
 void CXFrameApp::Shutdown()
@@ -400,38 +253,13 @@ void CXFrameApp::Shutdown()
     if (XRenderer* renderer = GetRenderer())
         renderer->Shutdown();
     Framework::UnloadDevices();
-    consoleFont_ = nullptr;
+    consoleView_.ForgetFont();
     // The renderer's Release gives back the textures, sections and fonts it
     // stored; then the engine's own assets go and the store is cleared, so
     // anything still stored there is a real leak and is reported.
     UnloadRenderer();
     UnloadAssets();
     MainWindow().Destroy();
-}
-
-std::string CXFrameApp::NextScreenshotPath(const std::string& folder, int& counter)
-{
-    while (counter < INT_MAX)
-    {
-        ++counter;
-        const std::string path = IO::PathJoin(folder, "shot" + std::to_string(counter) + ".tga", "/");
-        struct stat info;
-        if (::lstat(path.c_str(), &info) == 0)
-            continue; // taken: earlier screenshots are never overwritten
-        if (errno == ENOENT)
-            return path;
-        LogMessage("XFrameApp: cannot look at %s", path.c_str());
-        return {};
-    }
-    return {};
-}
-
-void CXFrameApp::TakeScreenshot()
-{
-    const std::string folder = screenshotFolder_.empty() ? IO::ModulePath("%s", "") : screenshotFolder_;
-    const std::string path = NextScreenshotPath(folder, screenshotCounter_);
-    if (!path.empty())
-        GetRenderer()->SaveScreenshot(path.c_str());
 }
 
 // ------------------------------------------------------------------ drawing
@@ -442,33 +270,27 @@ bool CXFrameApp::DrawFrame()
     if (!renderer)
         return false;
     bool drawn = false;
-    ++drawing_;
+    rendererHost_.BeginDrawing();
     if (renderer->BeginScene())
     {
         Display(*renderer);
         if (XInput* input = GetInput(); input && !systemCursor_ && drawnCursor_)
             assets_.DrawCursor(*renderer, input->GetMouseX(), input->GetMouseY());
         if (IsOpen())
-            DrawConsole(*renderer);
+            consoleView_.Draw(*renderer, *this, renderFrame_.displayHeight);
         renderer->EndScene();
         renderer->Present(presentSource_ ? &*presentSource_ : nullptr,
                           presentDestination_ ? &*presentDestination_ : nullptr);
         drawn = true;
     }
-    --drawing_;
-    if (drawing_ == 0 && pendingSwitch_)
-    {
-        const std::string module = std::move(*pendingSwitch_);
-        pendingSwitch_.reset();
-        SwitchRenderer(module);
-    }
+    rendererHost_.EndDrawing();
     return drawn;
 }
 
 void CXFrameApp::Display(XRenderer& renderer)
 {
     renderer.BeginFrameState(1, 1);
-    renderer.SetState(1, 0, 0);
+    renderer.SetState(RenderState::DepthTest, 0, 0);
     XRect clip;
     renderer.GetClipRect(clip);
     for (IGameState<XRenderer>* state : states_.GetStates())
@@ -483,96 +305,16 @@ void CXFrameApp::Display(XRenderer& renderer)
     renderer.SetClipRect(clip);
 }
 
-void CXFrameApp::DrawConsole(XRenderer& renderer)
-{
-    if (!consoleFont_)
-    {
-        // The first frame only fetches the font.
-        consoleFont_ = renderer.GetDefaultFont();
-        return;
-    }
-    renderer.SetBlendMode(XRenderer::BlendAlpha);
-    int y = renderFrame_.displayHeight - kConsoleBottomGap;
-    const auto& history = History();
-    for (auto line = history.rbegin(); line != history.rend() && y >= -kLineHeight; ++line, y -= kLineHeight)
-        renderer.DrawText(consoleFont_, kConsoleTextX, y, line->c_str(), kOpaqueWhite, 0);
-    const std::string input = InputLine() + "_";
-    renderer.DrawText(consoleFont_, kConsoleTextX, kInputLineY, input.c_str(), kOpaqueWhite, 0);
-}
-
-void CXFrameApp::ShowConsolePicture()
-{
-    IWindow* window = Window();
-    if (!window)
-        return;
-    picture_.Clear(SoftwarePicture::kBlack);
-    int y = SoftwarePicture::kHeight - kConsoleBottomGap;
-    const auto& history = History();
-    for (auto line = history.rbegin(); line != history.rend() && y >= -kLineHeight; ++line, y -= kLineHeight)
-        picture_.DrawText(kConsoleTextX, y, *line, SoftwarePicture::kWhite);
-    picture_.DrawText(kConsoleTextX, kInputLineY, InputLine() + "_", SoftwarePicture::kWhite);
-    picture_.ShowOn(*window);
-}
-
 void CXFrameApp::PaintWithoutRenderer()
 {
     IWindow* window = Window();
     if (!window)
         return;
     if (IsOpen())
-    {
-        ShowConsolePicture();
-        return;
-    }
-    picture_.Clear(SoftwarePicture::kBlack);
+        consoleView_.Draw(picture_, *this);
+    else
+        picture_.Clear(SoftwarePicture::kBlack);
     picture_.ShowOn(*window);
-}
-
-void CXFrameApp::ToggleFullscreen()
-{
-    Fire(FrameEvent(tXFrameEvent::DisplayModeChanging));
-    XRenderer* renderer = GetRenderer();
-    if (!renderer)
-        return;
-    XDisplayMode mode;
-    mode.width = renderer->GetWidth();
-    mode.height = renderer->GetHeight();
-    mode.pixelFormat = renderer->GetPixelFormat();
-    mode.fullscreen = !renderer->IsFullscreen();
-    if (renderer->SetDisplayMode(mode))
-    {
-        if (!renderer->IsFullscreen())
-            ApplyWindowSize(mode.width, mode.height, BitsOf(mode.pixelFormat));
-        Fire(FrameEvent(tXFrameEvent::DisplayModeChanged));
-    }
-    if (XRenderer* now = GetRenderer())
-        renderFrame_.fullscreen = now->IsFullscreen();
-}
-
-void CXFrameApp::ApplyWindowSize(int width, int height, int bitsPerPixel)
-{
-    XRenderer* renderer = GetRenderer();
-    if (renderer && renderer->IsFullscreen())
-    {
-        XDisplayMode mode;
-        mode.width = width;
-        mode.height = height;
-        mode.pixelFormat = Graphic::ImageData::FormatForDepth(bitsPerPixel);
-        mode.fullscreen = true;
-        renderer->SetDisplayMode(mode);
-    }
-    else if (IWindow* window = Window())
-    {
-        int currentWidth = 0;
-        int currentHeight = 0;
-        window->GetClientSize(currentWidth, currentHeight);
-        if (currentWidth != width || currentHeight != height)
-            window->SetClientSize(width, height);
-        window->Centre();
-    }
-    renderFrame_.displayWidth = width;
-    renderFrame_.displayHeight = height;
-    // The GUI displayer's screen size follows here once it exists.
 }
 
 // ------------------------------------------------------------------ console
@@ -594,12 +336,12 @@ void CXFrameApp::ToggleConsole()
 
 void CXFrameApp::OnChar(WParam code)
 {
-    if (!IsOpen() || code > 0xFF)
+    if (!IsOpen())
         return;
     if (code == 13)
         Fire(FrameEvent(tXFrameEvent::ConsoleLine, TakeInputLine()));
-    else
-        Type(static_cast<unsigned char>(code));
+    else if (code <= 0x10FFFF)
+        Type(static_cast<char32_t>(code)); // kept in UTF-8
     if (!GetRenderer())
         MainWindow().Invalidate();
 }
@@ -746,7 +488,7 @@ LResult CXFrameApp::WindowProc(IWindow* window, Msg msg, WParam wParam, LParam l
     {
     case Msg::Destroy:
         OnDestroy();
-        RemoveListener(static_cast<EventListener<tXFrameEvent>*>(this));
+        RemoveListener(&frameEvents_);
         if (Platform::IMessagePump* pump = Pump())
             pump->PostQuit(0);
         return 0;
@@ -755,7 +497,7 @@ LResult CXFrameApp::WindowProc(IWindow* window, Msg msg, WParam wParam, LParam l
         if (renderer)
         {
             renderer->Resize();
-            consoleFont_ = nullptr;
+            consoleView_.ForgetFont();
             renderFrame_.displayWidth = renderer->GetWidth();
             renderFrame_.displayHeight = renderer->GetHeight();
             renderFrame_.Send(tRenderFrameEvent{tRenderFrameEvent::NewSize, renderFrame_.displayWidth,

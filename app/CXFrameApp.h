@@ -1,23 +1,31 @@
 #pragma once
-// The application object: start-up (InitInstance, InitDevices with the
-// renderer fallback chain), the main loop with its fixed ticks, the window
-// procedure, the console, frame drawing and the shutdown sequence. A game
-// derives from it, fills the window description in Configure and does its
-// own start-up in OnInit; one object of that class lives for the whole
-// process and is found as the service "Application".
+// The application object: start-up (InitInstance, InitDevices), the main
+// loop, the window procedure, frame drawing and the shutdown sequence. It is
+// composed of parts with one job each: the renderer host (fallback chain,
+// switching, fullscreen), the frame clock (fixed steps and pacing), the
+// console view (drawing the console), the screenshots, and the framework's
+// settings and plug-in slots it builds on. A game derives from it, fills the
+// window description in Configure and does its own start-up in OnInit; one
+// object of that class lives for the whole process and is found as the
+// service "Application".
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Console.h"
+#include "app/ConsoleView.h"
 #include "app/FrameAssets.h"
+#include "app/FrameClock.h"
 #include "app/Framework.h"
 #include "app/GameStateManager.h"
+#include "app/RendererHost.h"
+#include "app/Screenshots.h"
 #include "app/SoftwarePicture.h"
 #include "app/StateEvents.h"
 #include "devices/XRenderer.h"
 #include "services/DebugService.h"
 #include "services/EventQueue.h"
+#include "services/ScopedService.h"
 
 namespace Zubo::Gamebase
 {
@@ -25,19 +33,12 @@ namespace Zubo::Gamebase
 class XFont;
 class XSoundObject;
 
-class CXFrameApp : public Console,
-                   public EventListener<tXFrameEvent>,
-                   public IGlobalEventListener,
-                   public Framework
+class CXFrameApp : public Console, public Framework
 {
 public:
-    // The double nearest to the single-precision 0.05.
-    static constexpr double kTickLength = static_cast<double>(0.05f);
-    static constexpr int kMaxTicksPerFrame = 25;
-    // A frame longer than this (debugger, window drag) counts as 0.
-    static constexpr float kMaxFrameDelta = 10.0f;
-    // The console's lines start this far above the bottom of the display.
-    static constexpr int kConsoleBottomGap = 30;
+    static constexpr double kTickLength = FrameClock::kTickLength;
+    static constexpr int kMaxTicksPerFrame = FrameClock::kMaxTicksPerFrame;
+    static constexpr float kMaxFrameDelta = FrameClock::kMaxFrameDelta;
 
     // Registers "GlobalRegistry", "GlobalQueue", "ImageLoader", "Logger" and
     // "WindowFrame", and listens to the event queue.
@@ -80,18 +81,16 @@ public:
     // can deliver nothing more).
     bool FramePass();
 
-    void ToggleFullscreen();
-    // Fullscreen renderer: its display mode; windowed: the client size,
-    // centred. The display size is stored either way.
-    void ApplyWindowSize(int width, int height, int bitsPerPixel);
+    void ToggleFullscreen() { rendererHost_.ToggleFullscreen(); }
+    void ApplyWindowSize(int width, int height, int bitsPerPixel)
+    {
+        rendererHost_.ApplyWindowSize(width, height, bitsPerPixel);
+    }
 
     // F11: opens or closes the console.
     void ToggleConsole();
-    // Loads and initialises module as the renderer, as InitDevices does; a
-    // name that is not a bare file name tries the default renderers instead.
-    // When nothing works the previous renderer comes back. True when the
-    // new renderer runs.
-    bool SwitchRenderer(const std::string& module);
+    // RendererHost::Switch: True when the new renderer runs.
+    bool SwitchRenderer(const std::string& module) { return rendererHost_.Switch(module); }
 
     // Draws one frame with the renderer (nothing without one or when
     // BeginScene fails); true when a frame was drawn.
@@ -130,15 +129,12 @@ public:
     int FramesRun() const { return framesRun_; }
 
     // Where F3 screenshots go ("": the program folder).
-    void SetScreenshotFolder(std::string folder) { screenshotFolder_ = std::move(folder); }
-    // The next "shot<n>.tga" in folder that does not exist yet, counting on
-    // from counter (which is advanced to n); "" when the numbers run out.
-    static std::string NextScreenshotPath(const std::string& folder, int& counter);
+    void SetScreenshotFolder(std::string folder) { screenshots_.SetFolder(std::move(folder)); }
 
-    // IGlobalEventListener: the App.* state requests and "App.ShutDown".
-    void OnEvent(const NamedEvent& event) override;
+    // The App.* state requests and "App.ShutDown" from the event queue.
+    void OnEvent(const NamedEvent& event);
     // The application's own frame events; false, so other listeners hear them too.
-    bool OnEvent(const tXFrameEvent& event) override;
+    bool OnEvent(const tXFrameEvent& event);
 
 protected:
     // Inside window creation, right after the window exists: reading the
@@ -160,16 +156,27 @@ protected:
     }
 
 private:
+    // Hears the framework's frame events for the application.
+    struct FrameEventHook final : EventListener<tXFrameEvent>
+    {
+        explicit FrameEventHook(CXFrameApp& app) : app(app) {}
+        bool OnEvent(const tXFrameEvent& event) override { return app.OnEvent(event); }
+        CXFrameApp& app;
+    };
+    // Hears the process-wide event queue for the application.
+    struct QueueHook final : IGlobalEventListener
+    {
+        explicit QueueHook(CXFrameApp& app) : app(app) {}
+        void OnEvent(const NamedEvent& event) override { app.OnEvent(event); }
+        CXFrameApp& app;
+    };
+
     void CreateMainWindow();
     void DrawLoadingScreen();
-    void DrawConsole(XRenderer& renderer);
-    void ShowConsolePicture();
     void PaintWithoutRenderer();
     void Shutdown();
-    void EnsureDisplayMode();
-    bool InitializeRenderer();
-    bool TryRenderer(const std::string& module);
-    void TakeScreenshot();
+    // Waits for the rest of the frame when nothing else paces the loop.
+    void Pace();
     void OnEnvironmentEvent(int kind, const char* name, const char* message, IService* service);
     Platform::LResult OnCopyData(Platform::LParam lParam);
     void OnChar(Platform::WParam code);
@@ -178,26 +185,32 @@ private:
     GUIGameStateManager<XRenderer> states_;
     StateEvents stateEvents_; // after the manager: it refers to it
     DebugService debug_;
+    FrameEventHook frameEvents_{*this};
+    QueueHook queueEvents_{*this};
+
+    RendererHost rendererHost_;
+    FrameClock clock_;
+    ConsoleView consoleView_;
+    Screenshots screenshots_;
+    SoftwarePicture picture_;
 
     bool active_ = false;
     bool quit_ = false;
-    double lastTickTime_ = 0.0;
-    double lastFrameTime_ = 0.0;
-    int screenshotCounter_ = 0;
-    std::string screenshotFolder_;
     std::optional<XRect> presentSource_;
     std::optional<XRect> presentDestination_;
     std::optional<Platform::Rect> cursorClip_;
     bool systemCursor_ = true; // the arrow over the client area
     bool drawnCursor_ = false; // a cursor section drawn by the renderer instead
-    XFont* consoleFont_ = nullptr;
-    SoftwarePicture picture_;
 
     int frameLimit_ = 0;
     int framesRun_ = 0;
-    // Above 0 while a frame is drawn: a renderer switch waits for its end.
-    int drawing_ = 0;
-    std::optional<std::string> pendingSwitch_;
+
+    // Last: the names go before the objects they stand for.
+    ScopedService registryService_;
+    ScopedService queueService_;
+    ScopedService imageService_;
+    ScopedService loggerService_;
+    ScopedService frameService_;
 };
 
 } // namespace Zubo::Gamebase

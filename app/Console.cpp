@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "base/TextEncoding.h"
+
 namespace Zubo::Gamebase
 {
 
@@ -18,15 +20,18 @@ void Console::Print(const char* format, ...)
         history_.pop_front();
 }
 
-void Console::Type(unsigned char code)
+void Console::Type(char32_t code)
 {
     if (code == 8)
     {
+        // The whole last character: its continuation bytes, then its lead.
+        while (!input_.empty() && (static_cast<unsigned char>(input_.back()) & 0xC0) == 0x80)
+            input_.pop_back();
         if (!input_.empty())
             input_.pop_back();
     }
-    else if (code > 31)
-        input_.push_back(static_cast<char>(code));
+    else if (code > 31 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF))
+        Text::AppendUtf8(input_, code);
 }
 
 std::string Console::TakeInputLine()

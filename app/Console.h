@@ -1,7 +1,7 @@
 #pragma once
 // The developer console: a history of printed lines and an input line.
 // Opening, typing and drawing are driven by the application; this class keeps
-// the text and knows what a typed line asks for.
+// the text (UTF-8) and knows what a typed line asks for.
 #include <deque>
 #include <string>
 #include <string_view>
@@ -29,9 +29,10 @@ public:
     void SetOpen(bool open) { open_ = open; }
 
     const std::string& InputLine() const { return input_; }
-    // A typed character: Backspace (8) removes the last one, codes above 31
-    // are appended, others are ignored. Return is the caller's to handle.
-    void Type(unsigned char code);
+    // A typed code point: Backspace (8) removes the last character, code
+    // points above 31 are appended in UTF-8 (the line is UTF-8 like all text
+    // inside the program), others are ignored. Return is the caller's to handle.
+    void Type(char32_t code);
     // The line as it is, and an empty one after it.
     std::string TakeInputLine();
 

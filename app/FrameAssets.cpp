@@ -1,8 +1,9 @@
 #include "app/FrameAssets.h"
 
-#include "devices/XRenderer.h"
 #include "assets/XAssetLoader.h"
 #include "devices/IAssetLoader.h"
+#include "devices/RenderStates.h"
+#include "devices/XRenderer.h"
 #include "io/Paths.h"
 #include "io/XMLElement.h"
 #include "services/Database.h"
@@ -85,7 +86,7 @@ void FrameAssets::DrawCursor(XRenderer& renderer, int mouseX, int mouseY) const
 {
     if (!cursor_.texture)
         return;
-    renderer.SetBlendMode(cursorAlpha_ ? XRenderer::BlendAlpha : XRenderer::BlendOpaque);
+    renderer.SetBlendMode(cursorAlpha_ ? BlendMode::Alpha : BlendMode::Opaque);
     renderer.DrawSection(mouseX - cursorHotX_, mouseY - cursorHotY_, cursor_, cursorColour_);
 }
 

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "io/AtomicFile.h"
+#include "base/Log.h"
 #include "io/ByteBuffer.h"
 #include "io/DataChunk.h"
 #include "io/IIOStream.h"
 #include "io/MemoryStream.h"
-#include "base/Log.h"
 
 namespace Zubo::Gamebase
 {
@@ -124,13 +123,6 @@ bool FrameSettings::Save(IO::IIOStream& stream) const
     IO::ByteBuffer bytes;
     Serialize(bytes);
     return stream.Write(bytes.Data(), bytes.Length()) == bytes.Length();
-}
-
-bool FrameSettings::SaveToFile(const std::string& path) const
-{
-    IO::ByteBuffer bytes;
-    Serialize(bytes);
-    return IO::ReplaceFileAtomically(path, bytes);
 }
 
 } // namespace Zubo::Gamebase

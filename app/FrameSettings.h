@@ -48,10 +48,6 @@ struct FrameSettings
     // The whole file: tag, payload length, payload.
     void Serialize(IO::ByteBuffer& out) const;
     bool Save(IO::IIOStream& stream) const;
-
-    // Writes the file beside nothing else: a temporary file renamed over the
-    // old one, so a crash or a full disk never leaves a broken settings file.
-    bool SaveToFile(const std::string& path) const;
 };
 
 } // namespace Zubo::Gamebase

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "app/FrameSettings.h"
+#include "base/Log.h"
+#include "base/Strings.h"
 #include "devices/XInput.h"
 #include "devices/XMusic.h"
 #include "devices/XRenderer.h"
@@ -15,8 +17,6 @@
 #include "platform/clock.h"
 #include "platform/module.h"
 #include "platform/ui.h"
-#include "base/Log.h"
-#include "base/Strings.h"
 
 namespace Zubo::Gamebase
 {
@@ -25,13 +25,6 @@ namespace
 {
 constexpr const char* kValueStorageService = "ValueStorage";
 constexpr const char* kApplicationService = "Application";
-
-void RemoveIfOurs(const char* name, const IService* ours)
-{
-    IEnvironment* env = GetEnvironment();
-    if (env->GetService(name) == ours)
-        env->RemoveService(name);
-}
 
 int ClampVolume(int volume) { return std::clamp(volume, 0, 100); }
 } // namespace
@@ -89,11 +82,10 @@ bool HasSwitch(const std::vector<std::string>& arguments, std::string_view name)
 // ------------------------------------------------------------------ Framework
 
 Framework::Framework()
+    : storageService_(kValueStorageService, &storage_),
+      applicationService_(kApplicationService, static_cast<LocalRegistry*>(this))
 {
     LocalRegistry::AddListener(MakeDelegate<void(int, const std::string&)>(this, &Framework::OnSettingChanged));
-    IEnvironment* env = GetEnvironment();
-    env->SetService(kValueStorageService, &storage_);
-    env->SetService(kApplicationService, static_cast<LocalRegistry*>(this));
 }
 
 Framework::~Framework()
@@ -104,8 +96,6 @@ Framework::~Framework()
     UnloadSound();
     UnloadMusic();
     UnloadInput();
-    RemoveIfOurs(kApplicationService, static_cast<LocalRegistry*>(this));
-    RemoveIfOurs(kValueStorageService, &storage_);
 }
 
 Framework* Framework::From(IService* service) { return dynamic_cast<Framework*>(service); }
@@ -270,6 +260,8 @@ void Framework::OnSettingChanged(int kind, const std::string& key)
     }
     else if (key == "GUI.Language")
         SetTextLanguage(GetValueInt(key));
+    else if (key == "Video.FrameCap")
+        frameCap_ = GetValueInt(key) != 0;
 }
 
 void Framework::SetTextLanguage(int language)
@@ -294,181 +286,120 @@ std::string Framework::UsableModuleName(std::string& configured, const char* fal
     return configured;
 }
 
-void* Framework::LoadModule(const std::string& name, void*& exported)
-{
-    exported = nullptr;
-    Platform::IModuleLoader& loader = Modules();
-    void* module = loader.Load(name);
-    if (!module)
-        return nullptr;
-    if (Platform::GetInterfaceFunction entry = loader.FindGetInterface(module))
-        exported = entry();
-    if (!exported)
-    {
-        LogMessage("Framework: module %s gave no interface", name.c_str());
-        loader.Free(module);
-        return nullptr;
-    }
-    return module;
-}
-
-void Framework::InstallSound(const std::string& module)
+eModuleLoad Framework::InstallSound(const std::string& module)
 {
     UnloadSound();
     IEnvironment* env = GetEnvironment();
-    if (!module.empty())
+    const eModuleLoad loaded = module.empty() ? eModuleLoad::Missing : soundSlot_.Load(Modules(), module);
+    if (loaded == eModuleLoad::Loaded)
     {
-        void* exported = nullptr;
-        if (void* handle = LoadModule(module, exported))
+        if (soundSlot_.Get()->Initialize(env, 16))
         {
-            XSound* sound = XSound::FromModule(exported);
-            if (sound->Initialize(env, 16))
-            {
-                sound_ = sound;
-                renderFrame_.soundModule = handle;
-                env->SetService("Sound", sound);
-            }
-            else
-            {
-                LogMessage("Framework: sound module %s failed to initialise", module.c_str());
-                sound->Release();
-                Modules().Free(handle);
-            }
+            soundSlot_.Register();
+            sound_ = soundSlot_.Get();
+        }
+        else
+        {
+            LogMessage("Framework: sound module %s failed to initialise", module.c_str());
+            soundSlot_.Unload();
         }
     }
+    renderFrame_.soundModule = soundSlot_.Handle();
     if (!sound_)
     {
         sound_ = &nullSound_;
         window_.Invalidate();
     }
     Fire(tXFrameEvent{tXFrameEvent::SoundInstalled, 0, 0, {}});
+    return loaded;
 }
 
-void Framework::InstallInput(const std::string& module)
+eModuleLoad Framework::InstallInput(const std::string& module)
 {
     UnloadInput();
     IEnvironment* env = GetEnvironment();
-    void* exported = nullptr;
-    if (void* handle = module.empty() ? nullptr : LoadModule(module, exported))
+    const eModuleLoad loaded = module.empty() ? eModuleLoad::Missing : inputSlot_.Load(Modules(), module);
+    if (loaded == eModuleLoad::Loaded)
     {
-        XInput* input = XInput::FromModule(exported);
-        if (input->Initialize(env))
-        {
-            input_ = input;
-            renderFrame_.inputModule = handle;
-        }
+        if (inputSlot_.Get()->Initialize(env))
+            inputSlot_.Register();
         else
         {
             LogMessage("Framework: input module %s failed to initialise", module.c_str());
-            input->Release();
-            Modules().Free(handle);
+            inputSlot_.Unload();
         }
     }
-    if (input_)
-    {
-        env->SetService("Input", input_);
+    renderFrame_.inputModule = inputSlot_.Handle();
+    if (inputSlot_.Get())
         Fire(tXFrameEvent{tXFrameEvent::InputInstalled, 0, 0, {}});
-    }
+    return loaded;
 }
 
-void Framework::InstallMusic(const std::string& module)
+eModuleLoad Framework::InstallMusic(const std::string& module)
 {
     UnloadMusic();
     if (module.empty())
     {
         music_ = &nullMusic_;
-        return;
+        return eModuleLoad::Missing;
     }
     IEnvironment* env = GetEnvironment();
-    void* exported = nullptr;
-    if (void* handle = LoadModule(module, exported))
+    const eModuleLoad loaded = musicSlot_.Load(Modules(), module);
+    if (loaded == eModuleLoad::Loaded)
     {
-        XMusic* music = XMusic::FromModule(exported);
-        env->SetService("Music", music);
-        if (music->Initialize(env, window_.GetWindowHandle()))
-        {
-            music_ = music;
-            renderFrame_.musicModule = handle;
-        }
+        musicSlot_.Register();
+        if (musicSlot_.Get()->Initialize(env, window_.GetWindowHandle()))
+            music_ = musicSlot_.Get();
         else
         {
             LogMessage("Framework: music module %s failed to initialise", module.c_str());
-            RemoveIfOurs("Music", music);
-            music->Release();
-            Modules().Free(handle);
+            musicSlot_.Unload();
         }
     }
+    renderFrame_.musicModule = musicSlot_.Handle();
     if (!music_)
         music_ = &nullMusic_;
     Fire(tXFrameEvent{tXFrameEvent::MusicInstalled, 0, 0, {}});
+    return loaded;
 }
 
 void Framework::UnloadSound()
 {
-    if (sound_ && sound_ != &nullSound_)
-    {
-        RemoveIfOurs("Sound", sound_);
-        sound_->Release();
-        Modules().Free(renderFrame_.soundModule);
-    }
+    soundSlot_.Unload();
     sound_ = nullptr;
     renderFrame_.soundModule = nullptr;
 }
 
 void Framework::UnloadInput()
 {
-    if (input_)
-    {
-        RemoveIfOurs("Input", input_);
-        input_->Release();
-        Modules().Free(renderFrame_.inputModule);
-    }
-    input_ = nullptr;
+    inputSlot_.Unload();
     renderFrame_.inputModule = nullptr;
 }
 
 void Framework::UnloadMusic()
 {
-    if (music_ && music_ != &nullMusic_)
-    {
-        RemoveIfOurs("Music", music_);
-        music_->Release();
-        Modules().Free(renderFrame_.musicModule);
-    }
+    musicSlot_.Unload();
     music_ = nullptr;
     renderFrame_.musicModule = nullptr;
 }
 
 void Framework::UnloadRenderer()
 {
-    if (renderer_)
-    {
-        RemoveIfOurs("Renderer", renderer_);
-        XRenderer* const renderer = renderer_;
-        renderer_ = nullptr;
-        renderer->Release();
-        Modules().Free(renderFrame_.rendererModule);
-    }
+    rendererSlot_.Unload();
     renderFrame_.rendererModule = nullptr;
 }
 
 bool Framework::LoadRenderer(const std::string& module)
 {
     UnloadRenderer();
-    if (!module.empty())
+    if (!module.empty() && rendererSlot_.Load(Modules(), module) == eModuleLoad::Loaded)
     {
-        void* exported = nullptr;
-        if (void* handle = LoadModule(module, exported))
-        {
-            renderer_ = XRenderer::FromModule(exported);
-            renderFrame_.rendererModule = handle;
-            GetEnvironment()->SetService("Renderer", renderer_);
-        }
+        rendererSlot_.Register();
+        renderFrame_.rendererModule = rendererSlot_.Handle();
     }
     Fire(tXFrameEvent{tXFrameEvent::RendererLoaded, 0, 0, {}});
-    if (renderer_)
-        renderFrame_.Send(tRenderFrameEvent{tRenderFrameEvent::NewSize, renderer_->GetWidth(),
-                                            renderer_->GetHeight(), 0});
+    if (XRenderer* renderer = GetRenderer())
+        renderFrame_.Send(tRenderFrameEvent{tRenderFrameEvent::NewSize, renderer->GetWidth(), renderer->GetHeight(), 0});
     return !module.empty();
 }
 
@@ -480,9 +411,13 @@ bool Framework::InitDevices()
     if (HasSwitch(arguments_, "w"))
         renderFrame_.fullscreen = false;
 
-    InstallSound(UsableModuleName(soundModule, kSoundModule, "sound"));
-    InstallInput(UsableModuleName(inputModule, kInputModule, "input"));
-    InstallMusic(UsableModuleName(musicModule, kMusicModule, "music"));
+    // A module of the wrong kind is forgotten, so its name is not saved again.
+    if (InstallSound(UsableModuleName(soundModule, kSoundModule, "sound")) == eModuleLoad::Refused)
+        soundModule.clear();
+    if (InstallInput(UsableModuleName(inputModule, kInputModule, "input")) == eModuleLoad::Refused)
+        inputModule.clear();
+    if (InstallMusic(UsableModuleName(musicModule, kMusicModule, "music")) == eModuleLoad::Refused)
+        musicModule.clear();
 
     if (sound_)
         sound_->SetVolume(effectsVolume_, 1);

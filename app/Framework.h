@@ -14,7 +14,12 @@
 #include <vector>
 
 #include "app/Win32Window.h"
+#include "devices/ModuleSlot.h"
 #include "devices/XFrameEvent.h"
+#include "devices/XInput.h"
+#include "devices/XMusic.h"
+#include "devices/XRenderer.h"
+#include "devices/XSound.h"
 #include "devices/XNullMusic.h"
 #include "devices/XNullSound.h"
 #include "services/Database.h"
@@ -22,6 +27,7 @@
 #include "services/KeyBindings.h"
 #include "services/LocalRegistry.h"
 #include "services/RenderFrame.h"
+#include "services/ScopedService.h"
 #include "services/ValueStorage.h"
 
 namespace Platform
@@ -39,11 +45,6 @@ class IIOStream;
 
 namespace Zubo::Gamebase
 {
-
-class XInput;
-class XMusic;
-class XRenderer;
-class XSound;
 
 // The main window the application asks for (Configure fills it).
 struct WindowDescription
@@ -64,10 +65,6 @@ struct FramePlatform
     Platform::IClock* clock = nullptr;
     Platform::IModuleLoader* modules = nullptr;
     Platform::IMessageBox* messageBox = nullptr;
-    // With no renderer to pace it, an active main-loop pass waits up to this
-    // long for a message, so a window without drawing does not spin a
-    // processor. 0: never waits.
-    int idleWaitMs = 0;
 };
 
 // Plug-in modules, loaded from the program folder.
@@ -153,10 +150,10 @@ public:
     Database::Database& GetDatabase() { return database_; }
     Torvex::Win32Window& MainWindow() { return window_; }
 
-    XRenderer* GetRenderer() const { return renderer_; }
+    XRenderer* GetRenderer() const { return rendererSlot_.Get(); }
     XSound* GetSound() const { return sound_; }
     XMusic* GetMusic() const { return music_; }
-    XInput* GetInput() const { return input_; }
+    XInput* GetInput() const { return inputSlot_.Get(); }
 
     int GetMusicVolume() const { return musicVolume_; }
     int GetEffectsVolume() const { return effectsVolume_; }
@@ -173,26 +170,35 @@ public:
     // Every key the settings registry holds, in key order.
     const std::set<std::string>& SettingKeys() const { return settingKeys_; }
 
-protected:
+    // Whether the main loop waits for the rest of a frame when the renderer
+    // does not pace it (on by default; the setting "Video.FrameCap" = 0 or the
+    // program's --no-frame-cap switch turns it off, for benchmarks).
+    bool FrameCap() const { return frameCap_; }
+    void SetFrameCap(bool on) { frameCap_ = on; }
+
+    // The system as the frame's parts reach it.
     Platform::IClock& Clock() const;
     Platform::IModuleLoader& Modules() const;
     Platform::IMessageBox& MessageBox() const;
     Platform::IMessagePump* Pump() const { return platform_.pump; }
-    int IdleWaitMs() const { return platform_.idleWaitMs; }
     Platform::IWindow* Window() const { return window_.GetWindow(); }
 
     // A configured name as it may be loaded: empty gives fallback; a name
     // that is not a bare file name is logged and also gives fallback.
     static std::string UsableModuleName(std::string& configured, const char* fallback, const char* kind);
+    // Releases and frees the renderer without firing anything.
+    void UnloadRenderer();
 
-    void InstallSound(const std::string& module);
-    void InstallInput(const std::string& module);
-    void InstallMusic(const std::string& module);
+protected:
+
+    // Each answers how loading the module went (a module that loads but
+    // fails to initialise counts as loaded).
+    eModuleLoad InstallSound(const std::string& module);
+    eModuleLoad InstallInput(const std::string& module);
+    eModuleLoad InstallMusic(const std::string& module);
     void UnloadSound();
     void UnloadInput();
     void UnloadMusic();
-    // Releases and frees the renderer without firing anything.
-    void UnloadRenderer();
     void ResetSettings();
 
     // The text language of the database (and, once it exists, of the GUI).
@@ -204,7 +210,6 @@ protected:
 
 private:
     void OnSettingChanged(int kind, const std::string& key);
-    void* LoadModule(const std::string& name, void*& exported);
 
     FramePlatform platform_;
     Gamebase::ValueStorage storage_;
@@ -216,15 +221,22 @@ private:
     WindowDescription description_;
     Database::Database database_;
 
+    ModuleSlot<XSound> soundSlot_{"Sound"};
+    ModuleSlot<XInput> inputSlot_{"Input"};
+    ModuleSlot<XMusic> musicSlot_{"Music"};
+    ModuleSlot<XRenderer> rendererSlot_{"Renderer"};
+    // The sound and music in use: a module's, or the silent stand-in.
     XMusic* music_ = nullptr;
     XSound* sound_ = nullptr;
-    XInput* input_ = nullptr;
-    XRenderer* renderer_ = nullptr;
     XNullSound nullSound_;
     XNullMusic nullMusic_;
     int musicVolume_ = kDefaultMusicVolume;
     int effectsVolume_ = kDefaultEffectsVolume;
+    bool frameCap_ = true;
     std::set<std::string> settingKeys_;
+    // Last, so the names go first when the framework does.
+    ScopedService storageService_;
+    ScopedService applicationService_;
 };
 
 } // namespace Zubo::Gamebase

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/Strings.h"
 #include "devices/XRenderer.h"
 #include "services/EventQueue.h"
 #include "services/IService.h"
-#include "base/Strings.h"
 
 namespace Zubo::Gamebase
 {

@@ -1,5 +1,6 @@
 #include "app/SoftwarePicture.h"
 
+#include "base/TextEncoding.h"
 #include "image/BitmapFont.h"
 #include "platform/window.h"
 
@@ -17,11 +18,11 @@ void SoftwarePicture::Clear(std::uint32_t colour)
     pixels_.assign(kPixelCount, colour);
 }
 
-void SoftwarePicture::DrawText(int x, int y, std::string_view latin1, std::uint32_t colour)
+void SoftwarePicture::DrawText(int x, int y, std::string_view utf8, std::uint32_t colour)
 {
     if (pixels_.size() != kPixelCount)
         Clear(kBlack);
-    Graphic::BitmapFont::DrawText(pixels_.data(), kWidth, kHeight, kPitch, x, y, latin1, colour);
+    Graphic::BitmapFont::DrawText(pixels_.data(), kWidth, kHeight, kPitch, x, y, Text::Utf8ToLatin1(utf8), colour);
 }
 
 bool SoftwarePicture::ShowOn(Platform::IWindow& window) const

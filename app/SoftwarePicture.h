@@ -24,8 +24,9 @@ public:
 
     // Fills the picture with colour (0xAARRGGBB).
     void Clear(std::uint32_t colour);
-    // Latin-1 text in the built-in 8x16 font, top left at x, y; clipped.
-    void DrawText(int x, int y, std::string_view latin1, std::uint32_t colour);
+    // UTF-8 text in the built-in 8x16 font, top left at x, y; clipped. The
+    // font has the Latin-1 characters; any other shows as '?'.
+    void DrawText(int x, int y, std::string_view utf8, std::uint32_t colour);
     bool ShowOn(Platform::IWindow& window) const;
 
     std::uint32_t Pixel(int x, int y) const;

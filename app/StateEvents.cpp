@@ -5,9 +5,9 @@
 #include "app/GlobalClassRegistry.h"
 #include "app/PendingStates.h"
 #include "app/StateRequest.h"
-#include "services/EventQueue.h"
 #include "base/Log.h"
 #include "base/Strings.h"
+#include "services/EventQueue.h"
 
 namespace Zubo::Gamebase
 {

@@ -4,11 +4,11 @@
 
 #include <vector>
 
+#include "base/Log.h"
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"
 #include "io/Paths.h"
 #include "services/Environment.h"
-#include "base/Log.h"
 
 namespace Torvex
 {
@@ -24,27 +24,14 @@ namespace
 constexpr const char* kWindowService = "Window";
 constexpr const char* kSubclassService = "SubclassManager";
 constexpr const char* kMainHandler = "MainApp";
-
-void RemoveIfOurs(const char* name, const Zubo::IService* ours)
-{
-    Zubo::IEnvironment* env = Zubo::GetEnvironment();
-    if (env->GetService(name) == ours)
-        env->RemoveService(name);
-}
 } // namespace
 
 Win32Window::Win32Window()
+    : windowService_(kWindowService, this), subclassService_(kSubclassService, &subclasses_)
 {
-    Zubo::IEnvironment* env = Zubo::GetEnvironment();
-    env->SetService(kWindowService, this);
-    env->SetService(kSubclassService, &subclasses_);
 }
 
-Win32Window::~Win32Window()
-{
-    RemoveIfOurs(kSubclassService, &subclasses_);
-    RemoveIfOurs(kWindowService, this);
-}
+Win32Window::~Win32Window() = default;
 
 bool Win32Window::Create(Platform::IMessagePump& pump, const AppWindowConfig& config, Procedure target)
 {

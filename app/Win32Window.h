@@ -1,7 +1,8 @@
 #pragma once
 // The application's main window (service "Window") and its handler chain
-// (service "SubclassManager"). The window itself is a Platform::IWindow made
-// by the message pump; every message the pump dispatches to it goes to the
+// (service "SubclassManager"). Despite the name it is the SDL window, or the
+// headless one in tests: the window itself is a Platform::IWindow made by the
+// message pump; every message the pump dispatches to it goes to the
 // application's window procedure, through the handler chain when it has any.
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "app/SubclassManager.h"
 #include "platform/window.h"
+#include "services/ScopedService.h"
 #include "services/Service.h"
 
 namespace Torvex
@@ -66,7 +68,6 @@ public:
     void* GetWindowHandle() const override;
 
     Platform::IWindow* GetWindow() const { return window_.get(); }
-    Platform::IMessagePump* GetPump() const { return pump_; }
     SubclassManager& Subclasses() { return subclasses_; }
 
 private:
@@ -76,6 +77,9 @@ private:
     Platform::IMessagePump* pump_ = nullptr;
     Procedure target_;
     SubclassManager subclasses_;
+    // Last: the names go before the objects they stand for.
+    Zubo::ScopedService windowService_;
+    Zubo::ScopedService subclassService_;
 };
 
 } // namespace Torvex

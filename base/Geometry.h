@@ -4,7 +4,7 @@
 // half-open (it covers x .. x + width - 1). New code uses these. The other
 // forms live only at the edges that need them: the window layer's
 // left/top/right/bottom (Platform::Rect) and the drawing surfaces' inclusive
-// clip rectangle (Graphic::ClipRect); convert there, with the helpers below.
+// clip rectangle (Graphic::ClipRect); convert where those are met.
 #include <algorithm>
 #include <cstdint>
 
@@ -39,14 +39,6 @@ struct Rect
     int Bottom() const { return y + height; }
     bool IsEmpty() const { return width <= 0 || height <= 0; }
     bool Contains(Point p) const { return p.x >= x && p.y >= y && p.x < Right() && p.y < Bottom(); }
-
-    // The rectangle from edges where right and bottom lie just outside it.
-    static Rect FromEdges(int left, int top, int right, int bottom) { return {left, top, right - left, bottom - top}; }
-    // The rectangle from edges where right and bottom are its last column and row.
-    static Rect FromInclusive(int left, int top, int right, int bottom)
-    {
-        return {left, top, right - left + 1, bottom - top + 1};
-    }
 
     // The common part of both; width and height 0 when they do not meet. The
     // sums are taken in 64 bits, so rectangles near the int range never wrap.

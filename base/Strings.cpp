@@ -224,97 +224,21 @@ double ParseDouble(std::string_view text)
     return negative ? -value : value;
 }
 
-std::u16string Utf8ToUtf16(std::string_view text)
-{
-    std::u16string out;
-    out.reserve(text.size());
-    std::uint32_t cp = 0;
-    for (std::size_t i = 0; i < text.size();)
-    {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80)
-            cp = byte;
-        else if (byte < 0xC0)
-            cp = (cp << 6) | (byte & 0x3F);
-        else if (byte < 0xE0)
-            cp = byte & 0x1F;
-        else if (byte < 0xF0)
-            cp = byte & 0x0F;
-        else
-            cp = byte & 0x07;
-        ++i;
-        const bool complete = i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-        if (!complete || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            continue;
-        if (cp > 0xFFFF)
-        {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        }
-        else
-            out += static_cast<char16_t>(cp);
-    }
-    return out;
-}
-
-std::string Utf16ToUtf8(std::u16string_view text)
-{
-    std::string out;
-    out.reserve(text.size() * 3);
-    std::uint32_t cp = 0;
-    for (const char16_t unit : text)
-    {
-        if (unit >= 0xD800 && unit <= 0xDBFF)
-        {
-            cp = ((unit - 0xD800u) << 10) + 0x10000;
-            continue;
-        }
-        if (unit >= 0xDC00 && unit <= 0xDFFF)
-            cp |= unit - 0xDC00u;
-        else
-            cp = unit;
-
-        if (cp < 0x80)
-            out += static_cast<char>(cp);
-        else if (cp < 0x800)
-        {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-        else if (cp < 0x10000)
-        {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-        else
-        {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-        cp = 0;
-    }
-    return out;
-}
-
 std::u16string SystemUtf8ToUtf16(std::string_view text)
 {
     if (text.empty())
         return {};
-    if (Platform::Utf16LengthOf(text) < 0)
+    if (Text::Utf16LengthOf(text) < 0)
     {
         LogError("Can't get length of UTF-16 string (MultiByteToWideChar set last error to %lu).",
-                 Platform::kTextErrorInvalidData);
+                 Text::kTextErrorInvalidData);
         return {};
     }
     std::u16string out;
-    if (!Platform::Utf8ToUtf16(text, out))
+    if (!Text::Utf8ToUtf16(text, out))
     {
         LogError("Can't convert string from UTF-8 to UTF-16 (MultiByteToWideChar set last error to %lu).",
-                 Platform::kTextErrorInvalidData);
+                 Text::kTextErrorInvalidData);
         return {};
     }
     return out;
@@ -324,17 +248,17 @@ std::string SystemUtf16ToUtf8(std::u16string_view text)
 {
     if (text.empty())
         return {};
-    if (Platform::Utf8LengthOf(text) < 0)
+    if (Text::Utf8LengthOf(text) < 0)
     {
         LogError("Can't get length of UTF-8 string (WideCharToMultiByte set last error to %lu).",
-                 Platform::kTextErrorInvalidData);
+                 Text::kTextErrorInvalidData);
         return {};
     }
     std::string out;
-    if (!Platform::Utf16ToUtf8(text, out))
+    if (!Text::Utf16ToUtf8(text, out))
     {
         LogError("Can't convert string from UTF-16 to UTF-8 (WideCharToMultiByte set last error to %lu).",
-                 Platform::kTextErrorInvalidData);
+                 Text::kTextErrorInvalidData);
         return {};
     }
     return out;

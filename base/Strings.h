@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "base/TextEncoding.h"
 
 namespace Zubo::Strings
 {
@@ -54,12 +55,9 @@ std::int64_t ParseIntBase(std::string_view text, int base);
 // ("25e-1" gives 2.5). Empty text gives 0.
 double ParseDouble(std::string_view text);
 
-// Lenient converters; they never fail. Utf8ToUtf16 decodes sequences with
-// missing continuation bytes from the bits it has and drops code points
-// above U+10FFFF and surrogate values. Utf16ToUtf8 pairs surrogates; a lone
-// low surrogate stands for its own low ten bits, a lone high one is dropped.
-std::u16string Utf8ToUtf16(std::string_view text);
-std::string Utf16ToUtf8(std::u16string_view text);
+// Lenient converters; they never fail (base/TextEncoding.h gives the rules).
+inline std::u16string Utf8ToUtf16(std::string_view text) { return Text::LenientUtf8ToUtf16(text); }
+inline std::string Utf16ToUtf8(std::u16string_view text) { return Text::LenientUtf16ToUtf8(text); }
 
 // Strict converters: malformed input is reported on the error channel and
 // gives an empty result. Empty input gives empty output.

@@ -1,6 +1,8 @@
 #include "base/TextEncoding.h"
 
-namespace Platform
+#include <cstdint>
+
+namespace Zubo::Text
 {
 
 namespace
@@ -72,6 +74,8 @@ bool IsLow(char16_t unit)
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
+} // namespace
+
 void AppendUtf8(std::string& out, char32_t cp)
 {
     if (cp < 0x80)
@@ -96,7 +100,17 @@ void AppendUtf8(std::string& out, char32_t cp)
     }
 }
 
-} // namespace
+void AppendUtf16(std::u16string& out, char32_t cp)
+{
+    if (cp >= 0x10000)
+    {
+        cp -= 0x10000;
+        out += static_cast<char16_t>(0xD800 + (cp >> 10));
+        out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    }
+    else
+        out += static_cast<char16_t>(cp);
+}
 
 std::ptrdiff_t Utf16LengthOf(std::string_view utf8)
 {
@@ -158,14 +172,7 @@ bool Utf8ToUtf16(std::string_view utf8, std::u16string& out)
     {
         char32_t cp = 0;
         i += static_cast<std::size_t>(DecodeUtf8(p + i, utf8.size() - i, cp));
-        if (cp >= 0x10000)
-        {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        }
-        else
-            out += static_cast<char16_t>(cp);
+        AppendUtf16(out, cp);
     }
     return true;
 }
@@ -188,6 +195,55 @@ bool Utf16ToUtf8(std::u16string_view utf16, std::string& out)
         AppendUtf8(out, cp);
     }
     return true;
+}
+
+std::u16string LenientUtf8ToUtf16(std::string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    std::uint32_t cp = 0;
+    for (std::size_t i = 0; i < text.size();)
+    {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80)
+            cp = byte;
+        else if (byte < 0xC0)
+            cp = (cp << 6) | (byte & 0x3F);
+        else if (byte < 0xE0)
+            cp = byte & 0x1F;
+        else if (byte < 0xF0)
+            cp = byte & 0x0F;
+        else
+            cp = byte & 0x07;
+        ++i;
+        const bool complete = i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (!complete || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            continue;
+        AppendUtf16(out, cp);
+    }
+    return out;
+}
+
+std::string LenientUtf16ToUtf8(std::u16string_view text)
+{
+    std::string out;
+    out.reserve(text.size() * 3);
+    std::uint32_t cp = 0;
+    for (const char16_t unit : text)
+    {
+        if (IsHigh(unit))
+        {
+            cp = ((unit - 0xD800u) << 10) + 0x10000;
+            continue;
+        }
+        if (IsLow(unit))
+            cp |= unit - 0xDC00u;
+        else
+            cp = unit;
+        AppendUtf8(out, cp);
+        cp = 0;
+    }
+    return out;
 }
 
 std::string Latin1ToUtf8(std::string_view latin1)
@@ -220,4 +276,4 @@ std::string Utf8ToLatin1(std::string_view utf8)
     return out;
 }
 
-} // namespace Platform
+} // namespace Zubo::Text

@@ -1,10 +1,12 @@
 #pragma once
-// Text encodings at the edges of the engine: Latin-1, UTF-8 and UTF-16.
+// The engine's one unit for text encodings: UTF-8, UTF-16 and Latin-1.
 // Inside the engine text is UTF-8 in std::string; "wide" text is UTF-16 in
 // std::u16string (wchar_t is 32 bits wide here, so it is never used for text).
+// Conversions happen where text enters or leaves the program.
 //
-// All functions are pure. The UTF-8 / UTF-16 pair here is strict: text that
-// is not well formed is refused as a whole, never repaired. UTF-8 is well
+// All functions are pure. The strict UTF-8 / UTF-16 pair refuses text that
+// is not well formed as a whole, never repairs it; the lenient pair (behind
+// Zubo::Strings::Utf8ToUtf16 and Utf16ToUtf8) never fails. UTF-8 is well
 // formed when every sequence is the shortest encoding of a scalar value
 // (U+0000..U+10FFFF without the surrogates U+D800..U+DFFF); UTF-16 when every
 // high surrogate is followed by a low one and no low one stands alone.
@@ -12,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace Platform
+namespace Zubo::Text
 {
 
 // The error code the strict conversions stand for when the input is not well
@@ -33,6 +35,18 @@ std::ptrdiff_t Utf8LengthOf(std::u16string_view utf16);
 bool Utf8ToUtf16(std::string_view utf8, std::u16string& out);
 bool Utf16ToUtf8(std::u16string_view utf16, std::string& out);
 
+// Lenient conversions; they never fail. LenientUtf8ToUtf16 decodes
+// sequences with missing continuation bytes from the bits it has and drops
+// code points above U+10FFFF and surrogate values. LenientUtf16ToUtf8 pairs
+// surrogates; a lone low surrogate stands for its own low ten bits, a lone
+// high one is dropped.
+std::u16string LenientUtf8ToUtf16(std::string_view text);
+std::string LenientUtf16ToUtf8(std::u16string_view text);
+
+// Appends one code point (at most U+10FFFF) in UTF-8 or UTF-16.
+void AppendUtf8(std::string& out, char32_t cp);
+void AppendUtf16(std::u16string& out, char32_t cp);
+
 // Every Latin-1 byte is the code point of the same number.
 std::string Latin1ToUtf8(std::string_view latin1);
 
@@ -42,4 +56,4 @@ std::string Latin1ToUtf8(std::string_view latin1);
 // character stood there.
 std::string Utf8ToLatin1(std::string_view utf8);
 
-} // namespace Platform
+} // namespace Zubo::Text

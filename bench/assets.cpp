@@ -20,6 +20,7 @@
 
 #include <unistd.h>
 
+#include "BenchSupport.h"
 #include "devices/SectionRecord.h"
 #include "devices/XRenderer.h"
 #include "assets/AssetLookup.h"
@@ -187,10 +188,7 @@ BENCHMARK(FrameUncached)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     Zubo::SetLogMask(0);
-    Platform::IModuleLoader& modules = Platform::SharedObjectLoader();
-    void* module = modules.Load("RendererSoft.so");
-    const Platform::GetInterfaceFunction entry = module ? modules.FindGetInterface(module) : nullptr;
-    renderer = entry ? Zubo::Gamebase::XRenderer::FromModule(entry()) : nullptr;
+    renderer = BenchSupport::LoadSoftRenderer();
     if (!renderer || !renderer->Initialize(800, 600, 32, nullptr, false, Zubo::GetEnvironment()))
     {
         std::fprintf(stderr, "RendererSoft.so did not start\n");

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "BenchSupport.h"
 #include "io/MemoryStream.h"
 #include "services/Database.h"
 #include "services/KeyTable.h"
@@ -74,19 +75,6 @@ void LoadKeyTable(benchmark::State& state) { Load(state, Zubo::Database::kKeyTab
 BENCHMARK(LoadSimpleTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadKeyTable)->Unit(benchmark::kMillisecond);
 
-class Report : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                lines[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> lines;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -94,10 +82,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    Report report;
+    BenchSupport::TimesReporter report;
     benchmark::RunSpecifiedBenchmarks(&report);
     benchmark::Shutdown();
-    for (const auto& [name, ms] : report.lines)
+    for (const auto& [name, ms] : report.times)
         std::printf("text database, %d texts in 2 languages, %s: %.2f ms per load\n", kTexts,
                     name == "LoadKeyTable" ? "keyed table" : "simple table", ms);
     return 0;

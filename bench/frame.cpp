@@ -12,6 +12,7 @@
 
 #include "app/CXFrameApp.h"
 #include "app/GameState.h"
+#include "base/Log.h"
 #include "devices/XInput.h"
 #include "devices/XRenderer.h"
 #include "platform/clock.h"
@@ -20,7 +21,6 @@
 #include "platform/module.h"
 #include "platform/ui.h"
 #include "platform/window.h"
-#include "base/Log.h"
 #include "services/Service.h"
 
 namespace
@@ -76,8 +76,9 @@ public:
     }
     void DrawSection(int, int, const Torvex::Asset::SectionRecord&, ArgbColour, int, int, int, int) override {}
     void SetBlendMode(int) override {}
-    bool SaveScreenshot(const char*) override { return false; }
+    bool ReadPixels(Zubo::Graphic::ImageData&) override { return false; }
     void GetPixelOffset(float& x, float& y) const override { x = y = 0.0f; }
+    bool PresentsWithVsync() const override { return false; }
 
     long frames = 0;
 
@@ -141,6 +142,8 @@ NullInput* theInput = nullptr;
 void* RendererEntry() { return static_cast<void*>(static_cast<XRenderer*>(theRenderer)); }
 void* InputEntry() { return static_cast<void*>(static_cast<XInput*>(theInput)); }
 void* NoInterface() { return nullptr; }
+ModuleKind RendererKind() { return XRenderer::kModuleKind; }
+ModuleKind InputKind() { return XInput::kModuleKind; }
 
 // Plug-ins, a quiet log and a user folder for the settings file.
 struct Bench
@@ -151,6 +154,8 @@ struct Bench
         theInput = &input;
         loader.Add("RendererGL.so", &RendererEntry);
         loader.Add("InputSDL.so", &InputEntry);
+        loader.AddExport("RendererGL.so", kModuleKindExport, reinterpret_cast<void*>(&RendererKind));
+        loader.AddExport("InputSDL.so", kModuleKindExport, reinterpret_cast<void*>(&InputKind));
         // Sound and music modules without an interface: the silent ones stand in.
         loader.Add("SoundSDL.so", &NoInterface);
         loader.Add("MusicOgg.so", &NoInterface);
@@ -175,6 +180,7 @@ struct Bench
         app->SetPlatform(platform);
         app->Storage().SetUserFolder(folder.string());
         app->SetCommandLine("corvanta");
+        app->SetFrameCap(false); // passes as fast as they go
         app->Configure(app->Description());
         return app->InitInstance() == 0 ? std::move(app) : nullptr;
     }

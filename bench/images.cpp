@@ -11,7 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
+#include "DecodeBench.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -25,15 +25,17 @@
 
 #include <unistd.h>
 
+#include "base/Log.h"
 #include "image/IAbstractFormat.h"
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"
-#include "base/Log.h"
 
 using namespace Zubo::Graphic;
 
 namespace
 {
+
+using namespace DecodeBench;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -102,32 +104,6 @@ Bytes EncodeTgaRle(const ImageData& image)
     return file;
 }
 
-class Scratch
-{
-public:
-    Scratch()
-    {
-        dir_ = std::filesystem::temp_directory_path() / ("corvanta-bench-images-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    ~Scratch()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    std::string File(const std::string& name) const { return (dir_ / name).string(); }
-
-private:
-    std::filesystem::path dir_;
-};
-
-struct DecodeCase
-{
-    std::string label; // e.g. "TGA raw 32-bit 1024x1024"
-    std::string codec; // our codec's description
-    std::string path;
-};
-
 std::vector<DecodeCase> DecodeCases(const Scratch& scratch)
 {
     std::vector<DecodeCase> cases;
@@ -149,40 +125,6 @@ std::vector<DecodeCase> DecodeCases(const Scratch& scratch)
     }
     // BMP, PCX and further formats: add their files and rows here.
     return cases;
-}
-
-void RegisterDecoding(const std::vector<DecodeCase>& cases)
-{
-    for (const DecodeCase& c : cases)
-    {
-        benchmark::RegisterBenchmark((c.label + "/ours").c_str(),
-                                     [c](benchmark::State& state) {
-                                         IAbstractFormat* codec = GetImageFormatManager().FindFormat(c.codec);
-                                         for (auto _ : state)
-                                         {
-                                             std::unique_ptr<ImageData> image = codec->Load(c.path.c_str());
-                                             if (!image)
-                                                 state.SkipWithError("decoding failed");
-                                             benchmark::DoNotOptimize(image.get());
-                                         }
-                                     })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark((c.label + "/stb_image").c_str(),
-                                     [c](benchmark::State& state) {
-                                         for (auto _ : state)
-                                         {
-                                             int w = 0, h = 0, n = 0;
-                                             stbi_uc* pixels = stbi_load(c.path.c_str(), &w, &h, &n, 0);
-                                             if (pixels == nullptr)
-                                                 state.SkipWithError("stb_image failed");
-                                             benchmark::DoNotOptimize(pixels);
-                                             stbi_image_free(pixels);
-                                         }
-                                     })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-    }
 }
 
 void RegisterConversions()
@@ -220,43 +162,15 @@ void RegisterConversions()
     }
 }
 
-// Passes everything to the console and keeps each run's time for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     Zubo::SetLogMask(0);
-    Scratch scratch;
+    Scratch scratch("corvanta-bench-images");
     const std::vector<DecodeCase> cases = DecodeCases(scratch);
     RegisterDecoding(cases);
     RegisterConversions();
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    std::printf("\nDecode time ours / stb_image (target <= 1.0):\n");
-    for (const DecodeCase& c : cases)
-    {
-        const auto ours = reporter.times.find(c.label + "/ours/real_time");
-        const auto stb = reporter.times.find(c.label + "/stb_image/real_time");
-        if (ours == reporter.times.end() || stb == reporter.times.end() || stb->second <= 0)
-            continue;
-        std::printf("  %-28s %8.2f ms vs %8.2f ms  ratio %.2f%s\n", c.label.c_str(), ours->second, stb->second,
-                    ours->second / stb->second, ours->second <= stb->second ? "" : "  SLOWER");
-    }
-    benchmark::Shutdown();
+    RunAndPrintRatios(&argc, argv, cases, "Decode time ours / stb_image (target <= 1.0):");
     return 0;
 }

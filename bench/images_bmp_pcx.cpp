@@ -12,7 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
+#include "DecodeBench.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -26,15 +26,17 @@
 
 #include <unistd.h>
 
+#include "base/Log.h"
 #include "image/IAbstractFormat.h"
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"
-#include "base/Log.h"
 
 using namespace Zubo::Graphic;
 
 namespace
 {
+
+using namespace DecodeBench;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -135,33 +137,6 @@ Bytes EncodeTgaRle8(const ImageData& image)
     return file;
 }
 
-class Scratch
-{
-public:
-    Scratch()
-    {
-        dir_ = std::filesystem::temp_directory_path() / ("corvanta-bench-bmp-pcx-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    ~Scratch()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    std::string File(const std::string& name) const { return (dir_ / name).string(); }
-
-private:
-    std::filesystem::path dir_;
-};
-
-struct DecodeCase
-{
-    std::string label;   // e.g. "BMP 24-bit 1024x1024"
-    std::string codec;   // our codec's description
-    std::string path;    // the file we decode
-    std::string stbPath; // the file stb_image decodes (the same one where it can)
-};
-
 std::vector<DecodeCase> DecodeCases(const Scratch& scratch)
 {
     ImageFormatManager& manager = GetImageFormatManager();
@@ -193,85 +168,14 @@ std::vector<DecodeCase> DecodeCases(const Scratch& scratch)
     return cases;
 }
 
-void RegisterDecoding(const std::vector<DecodeCase>& cases)
-{
-    for (const DecodeCase& c : cases)
-    {
-        benchmark::RegisterBenchmark((c.label + "/ours").c_str(),
-                                     [c](benchmark::State& state) {
-                                         IAbstractFormat* codec = GetImageFormatManager().FindFormat(c.codec);
-                                         for (auto _ : state)
-                                         {
-                                             std::unique_ptr<ImageData> image = codec->Load(c.path.c_str());
-                                             if (!image)
-                                                 state.SkipWithError("decoding failed");
-                                             benchmark::DoNotOptimize(image.get());
-                                         }
-                                     })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark((c.label + "/stb_image").c_str(),
-                                     [c](benchmark::State& state) {
-                                         for (auto _ : state)
-                                         {
-                                             int w = 0, h = 0, n = 0;
-                                             stbi_uc* pixels = stbi_load(c.stbPath.c_str(), &w, &h, &n, 0);
-                                             if (pixels == nullptr)
-                                                 state.SkipWithError("stb_image failed");
-                                             benchmark::DoNotOptimize(pixels);
-                                             stbi_image_free(pixels);
-                                         }
-                                     })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-    }
-}
-
-// Passes everything to the console and keeps each run's time for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-            {
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-                cpuTimes[run.benchmark_name()] = run.GetAdjustedCPUTime();
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-    std::map<std::string, double> cpuTimes;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     Zubo::SetLogMask(0);
-    Scratch scratch;
+    Scratch scratch("corvanta-bench-bmp-pcx");
     const std::vector<DecodeCase> cases = DecodeCases(scratch);
     RegisterDecoding(cases);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    // Wall-clock time is the target; the CPU-time ratio is printed beside it
-    // because it holds steadier on a machine that others share.
-    std::printf("\nDecode time ours / stb_image (target <= 1.0; PCX against an RLE colour-mapped TGA):\n");
-    for (const DecodeCase& c : cases)
-    {
-        const std::string ours = c.label + "/ours/real_time";
-        const std::string stb = c.label + "/stb_image/real_time";
-        if (!reporter.times.count(ours) || !reporter.times.count(stb) || reporter.times[stb] <= 0 ||
-            reporter.cpuTimes[stb] <= 0)
-            continue;
-        const double ratio = reporter.times[ours] / reporter.times[stb];
-        std::printf("  %-24s %8.2f ms vs %8.2f ms  ratio %.2f  (CPU time ratio %.2f)%s\n", c.label.c_str(),
-                    reporter.times[ours], reporter.times[stb], ratio, reporter.cpuTimes[ours] / reporter.cpuTimes[stb],
-                    ratio <= 1.0 ? "" : "  SLOWER");
-    }
-    benchmark::Shutdown();
+    RunAndPrintRatios(&argc, argv, cases, "Decode time ours / stb_image (target <= 1.0; PCX against an RLE colour-mapped TGA):");
     return 0;
 }

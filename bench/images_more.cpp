@@ -19,7 +19,7 @@
 #include <csetjmp>
 
 #define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
+#include "DecodeBench.h"
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
@@ -44,25 +44,7 @@ using namespace Zubo::Graphic;
 namespace
 {
 
-class Scratch
-{
-public:
-    Scratch()
-    {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("corvanta-bench-images-more-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    ~Scratch()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    std::string File(const std::string& name) const { return (dir_ / name).string(); }
-
-private:
-    std::filesystem::path dir_;
-};
+using namespace DecodeBench;
 
 // Like game art: flat blocks beside noisy ones, with smooth gradients under
 // both so that photographic coders have something to do. channel(x, y, c, noise)
@@ -84,13 +66,6 @@ template <class Channel> std::vector<std::uint8_t> Paint(int width, int height, 
         }
     return pixels;
 }
-
-struct DecodeCase
-{
-    std::string label;
-    std::string codec;
-    std::string path;
-};
 
 std::vector<DecodeCase> DecodeCases(const Scratch& scratch)
 {
@@ -179,106 +154,28 @@ void DecodeWithLibpngAlone(benchmark::State& state, const std::string& path)
     }
 }
 
-void RegisterDecoding(const std::vector<DecodeCase>& cases)
+// Beside each PNG case: libpng alone, the floor under our codec.
+void RegisterLibpngFloors(const std::vector<DecodeCase>& cases)
 {
     for (const DecodeCase& c : cases)
-    {
-        benchmark::RegisterBenchmark((c.label + "/ours").c_str(),
-                                     [c](benchmark::State& state)
-                                     {
-                                         IAbstractFormat* codec = GetImageFormatManager().FindFormat(c.codec);
-                                         for (auto _ : state)
-                                         {
-                                             std::unique_ptr<ImageData> image = codec->Load(c.path.c_str());
-                                             if (!image) state.SkipWithError("decoding failed");
-                                             benchmark::DoNotOptimize(image.get());
-                                         }
-                                     })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark((c.label + "/stb_image").c_str(),
-                                     [c](benchmark::State& state)
-                                     {
-                                         for (auto _ : state)
-                                         {
-                                             int w = 0, h = 0, n = 0;
-                                             stbi_uc* pixels = stbi_load(c.path.c_str(), &w, &h, &n, 0);
-                                             if (pixels == nullptr) state.SkipWithError("stb_image failed");
-                                             benchmark::DoNotOptimize(pixels);
-                                             stbi_image_free(pixels);
-                                         }
-                                     })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
         if (c.codec == "PNG Image")
             benchmark::RegisterBenchmark((c.label + "/libpng alone").c_str(),
                                          [c](benchmark::State& state) { DecodeWithLibpngAlone(state, c.path); })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
-    }
 }
-
-// Passes everything to the console and keeps each case's time for the ratios:
-// the median when repetitions are asked for, else the single run's.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            if (run.error_occurred) continue;
-            if (run.run_type == Run::RT_Iteration && medians_.count(run.run_name.str()) == 0)
-            {
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-                cpuTimes[run.run_name.str()] = run.GetAdjustedCPUTime();
-            }
-            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-            {
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-                cpuTimes[run.run_name.str()] = run.GetAdjustedCPUTime();
-                medians_[run.run_name.str()] = true;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-    std::map<std::string, double> cpuTimes;
-
-private:
-    std::map<std::string, bool> medians_;
-};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     Zubo::SetLogMask(0);
-    Scratch scratch;
+    Scratch scratch("corvanta-bench-images-more");
     const std::vector<DecodeCase> cases = DecodeCases(scratch);
     RegisterDecoding(cases);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    std::printf("\nDecode time ours / stb_image (GIF and PNG target <= 1.0; JPEG is the system library):\n");
-    for (const DecodeCase& c : cases)
-    {
-        const std::string ours = c.label + "/ours/real_time";
-        const std::string stb = c.label + "/stb_image/real_time";
-        if (reporter.times.count(ours) == 0 || reporter.times.count(stb) == 0 || reporter.times[stb] <= 0 ||
-            reporter.cpuTimes[stb] <= 0)
-            continue;
-        const double wall = reporter.times[ours] / reporter.times[stb];
-        const double cpu = reporter.cpuTimes[ours] / reporter.cpuTimes[stb];
-        std::printf("  %-24s %8.2f ms vs %8.2f ms  ratio %.2f (CPU time %.2f)%s\n", c.label.c_str(),
-                    reporter.times[ours], reporter.times[stb], wall, cpu, wall <= 1.0 ? "" : "  SLOWER");
-        const std::string alone = c.label + "/libpng alone/real_time";
-        if (reporter.times.count(alone) != 0)
-            std::printf("  %-24s %8.2f ms vs %8.2f ms  ratio %.2f (CPU time %.2f): the library's own floor\n",
-                        "  libpng alone", reporter.times[alone], reporter.times[stb],
-                        reporter.times[alone] / reporter.times[stb], reporter.cpuTimes[alone] / reporter.cpuTimes[stb]);
-    }
-    benchmark::Shutdown();
+    RegisterLibpngFloors(cases);
+    RunAndPrintRatios(&argc, argv, cases,
+                      "Decode time ours / stb_image (GIF and PNG target <= 1.0; JPEG is the system library):",
+                      {"libpng alone"});
     return 0;
 }

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
+#include "base/Log.h"
 #include "devices/SectionRecord.h"
 #include "devices/XRenderer.h"
 #include "image/ImageData.h"
@@ -29,7 +31,6 @@
 #include "plugins/RendererCommon/DefaultFont.h"
 #include "plugins/RendererCommon/PixelUpload.h"
 #include "services/IService.h"
-#include "base/Log.h"
 
 namespace
 {
@@ -127,10 +128,7 @@ struct Ours
 
     bool Start()
     {
-        Platform::IModuleLoader& loader = Platform::SharedObjectLoader();
-        void* module = loader.Load("RendererSoft.so");
-        const Platform::GetInterfaceFunction entry = module ? loader.FindGetInterface(module) : nullptr;
-        renderer = entry ? XRenderer::FromModule(entry()) : nullptr;
+        renderer = BenchSupport::LoadSoftRenderer();
         if (!renderer || !renderer->Initialize(kWidth, kHeight, 32, nullptr, false, Zubo::GetEnvironment()))
             return false;
         Zubo::Gamebase::XTexture* tileTexture = renderer->CreateTexture(4 * kTile, kTile, Zubo::Graphic::PF_X8R8G8B8);
@@ -305,34 +303,6 @@ void Register()
     }
 }
 
-// Passes everything to the console and keeps each run's time for the
-// ratios: the median when repetitions are asked for, else the one run.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            if (run.error_occurred)
-                continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const std::string name = run.run_name.str();
-            if (median || (run.run_type == Run::RT_Iteration && !medians.count(name)))
-            {
-                times[name] = run.GetAdjustedRealTime();
-                cpuTimes[name] = run.GetAdjustedCPUTime();
-                if (median)
-                    medians.insert(name);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::set<std::string> medians;
-    std::map<std::string, double> times;
-    std::map<std::string, double> cpuTimes;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -354,22 +324,14 @@ int main(int argc, char** argv)
     sdl = &sdlRenderer;
     Register();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BenchSupport::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\nFrame time ours / SDL's software renderer (target <= 1.0 for the frame):\n");
     for (const int parts : {Frame, Tiles, Sprites, Text})
     {
         const std::string name = PartName(parts);
-        const std::string mine = name + "/ours/real_time";
-        const std::string theirs = name + "/sdl/real_time";
-        if (!reporter.times.count(mine) || !reporter.times.count(theirs) || reporter.times[theirs] <= 0 ||
-            reporter.cpuTimes[theirs] <= 0)
-            continue;
-        const double ratio = reporter.times[mine] / reporter.times[theirs];
-        std::printf("  %-8s %9.1f us vs %9.1f us  ratio %.2f  (CPU time ratio %.2f)%s\n", name.c_str(),
-                    reporter.times[mine], reporter.times[theirs], ratio,
-                    reporter.cpuTimes[mine] / reporter.cpuTimes[theirs], ratio <= 1.0 ? "" : "  SLOWER");
+        reporter.PrintRatio(name, name + "/ours/real_time", name + "/sdl/real_time", "us");
     }
     oursRenderer.renderer->Release();
     benchmark::Shutdown();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "io/MemoryStream.h"
 
 namespace
@@ -111,27 +112,6 @@ BENCHMARK(BlockCopy)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggr
 BENCHMARK(MemoryStreamReadInt)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
 BENCHMARK(InterfaceReadInt)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
 
-// Remembers each benchmark's median CPU time (or its single run's, when
-// repetitions are switched off) for the ratio lines.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            if (run.error_occurred)
-                continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const std::string& name = run.run_name.function_name;
-            if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1))
-                times[name] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -139,18 +119,19 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    BenchSupport::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto base = reporter.times.find("MemcpyLoop");
-    if (base == reporter.times.end() || base->second <= 0)
+    // The ratios use the median CPU times.
+    const double base = reporter.CpuTime("MemcpyLoop");
+    if (base <= 0)
         return 0;
     for (const char* name : {"MemoryStreamReadInt", "InterfaceReadInt", "BlockCopy"})
     {
-        const auto it = reporter.times.find(name);
-        if (it != reporter.times.end())
-            std::printf("%s / MemcpyLoop = %.2fx%s\n", name, it->second / base->second,
+        const double time = reporter.CpuTime(name);
+        if (time > 0)
+            std::printf("%s / MemcpyLoop = %.2fx%s\n", name, time / base,
                         std::string(name) == "MemoryStreamReadInt" ? " (target: within 3x)" : "");
     }
     return 0;

@@ -2,6 +2,7 @@
 // The input plug-in interface. An input module exports
 //     extern "C" void* GetInterface();
 // returning its XInput* converted to void*; XInput::FromModule turns it back.
+// It also exports GetModuleKind (devices/ModuleKind.h), checked before the cast.
 //
 // The input object has three faces, which is why XInput has three bases:
 //  1. the service part with the polling operations below (registered as "Input");
@@ -12,9 +13,10 @@
 // 217 are mouse buttons, 219, 220, 223, 224 joystick controls.
 #include <string>
 
+#include "devices/InputEvent.h"
+#include "devices/ModuleKind.h"
 #include "services/EventProducer.h"
 #include "services/IService.h"
-#include "devices/InputEvent.h"
 
 namespace Zubo::Gamebase
 {
@@ -30,6 +32,10 @@ class XInput : public IService, public EventProducer<Torvex::tInputEvent>, publi
 {
 public:
     ~XInput() override;
+
+    // What an input module's GetModuleKind answers. The version goes up
+    // whenever the operations below change.
+    static constexpr ModuleKind kModuleKind{ModuleKind::Input, 1};
 
     static XInput* FromModule(void* exported) { return static_cast<XInput*>(exported); }
     static XInput* From(IService* service);

@@ -5,7 +5,8 @@
 // which returns its renderer as an XRenderer* converted to void*
 // (static_cast<void*>(static_cast<XRenderer*>(object))); the application turns
 // it back with XRenderer::FromModule. The object stays owned by the module:
-// the application calls Release before it frees the module.
+// the application calls Release before it frees the module. The module also
+// exports GetModuleKind (devices/ModuleKind.h), checked before the cast.
 //
 // XRenderer is itself a service: its first operations are IService's, so the
 // application registers the object as "Renderer" and other parts get it back
@@ -18,6 +19,8 @@
 // may be null (nothing is drawn).
 #include <cstdint>
 
+#include "base/Geometry.h"
+#include "devices/ModuleKind.h"
 #include "services/IService.h"
 
 namespace Zubo::Graphic
@@ -39,19 +42,9 @@ class XTexture;
 using ArgbColour = std::uint32_t;
 inline constexpr ArgbColour kOpaqueWhite = 0xFFFFFFFFu;
 
-struct XRect
-{
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
-struct XPoint
-{
-    int x = 0;
-    int y = 0;
-};
+// The engine's rectangle and point (base/Geometry.h) under the renderer's names.
+using XRect = Zubo::Rect;
+using XPoint = Zubo::Point;
 
 struct XVector3
 {
@@ -78,16 +71,13 @@ public:
         Projection = 2
     };
 
-    enum eBlendMode
-    {
-        BlendOpaque = 1,
-        BlendAlpha = 3
-        // 2, 4, 6 and 8 are further modes of the module's own choosing.
-    };
-
     ~XRenderer() override;
 
     // The renderer behind a module's GetInterface result (null stays null).
+    // What a renderer module's GetModuleKind answers. The version goes up
+    // whenever the operations below change.
+    static constexpr ModuleKind kModuleKind{ModuleKind::Renderer, 1};
+
     static XRenderer* FromModule(void* exported) { return static_cast<XRenderer*>(exported); }
     // The renderer a "Renderer" service stands for, or null.
     static XRenderer* From(IService* service);
@@ -111,6 +101,7 @@ public:
     virtual void Present(const XRect* source, const XRect* destination) = 0;
     virtual bool SetDisplayMode(const XDisplayMode& mode) = 0;
     virtual bool IsFullscreen() const = 0;
+    // state and value: RenderState and its values (devices/RenderStates.h).
     virtual void SetState(int state, int value, int stage) = 0;
     virtual void SetClipRect(const XRect& rect) = 0;
     virtual void GetClipRect(XRect& rect) const = 0;
@@ -126,7 +117,7 @@ public:
     virtual void SetTexture(int stage, XTexture* texture) = 0;
     virtual void UpdateTexture(XTexture* texture, const Zubo::Graphic::ImageData& image, int reserved1 = 0,
                                int reserved2 = 0) = 0;
-    // Five words; the application sends {0, 0xFF808080, 0, 0, 0}.
+    // Five words (ColourRecord); the application sends {0, 0xFF808080, 0, 0, 0}.
     virtual void SetColorRecord(const std::uint32_t (&words)[5]) = 0;
     virtual XFont* GetDefaultFont() = 0;
     virtual void DrawTextScaled(XFont* font, int x, int y, const char* text, float scaleX, float scaleY,
@@ -153,10 +144,17 @@ public:
     virtual void DrawSection(int x, int y, const Torvex::Asset::SectionRecord& section,
                              ArgbColour colour = kOpaqueWhite, int width = -1, int height = -1,
                              int reserved1 = -1, int reserved2 = 0) = 0;
+    // mode: BlendMode (devices/RenderStates.h).
     virtual void SetBlendMode(int mode) = 0;
-    // True when the file was written.
-    virtual bool SaveScreenshot(const char* fileName) = 0;
+    // The picture as last drawn, as big as the back buffer, into picture in
+    // pixel format 5, 6 or 7 (the application names and saves screenshots).
+    // False when there is no picture.
+    virtual bool ReadPixels(Zubo::Graphic::ImageData& picture) = 0;
     virtual void GetPixelOffset(float& x, float& y) const = 0;
+    // True when Present waits for the display's vertical blank, so the
+    // display paces the main loop; false makes the application wait for the
+    // rest of each frame itself.
+    virtual bool PresentsWithVsync() const = 0;
 };
 
 } // namespace Zubo::Gamebase

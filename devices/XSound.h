@@ -2,9 +2,11 @@
 // The sound-effect plug-in interface. A sound module exports
 //     extern "C" void* GetInterface();
 // returning its XSound* converted to void*; XSound::FromModule turns it back.
+// It also exports GetModuleKind (devices/ModuleKind.h), checked before the cast.
 // XSound is itself a service: the application registers an initialised module
 // as "Sound" (the built-in XNullSound that stands in for a missing module is
 // not registered). Operation order is part of the interface.
+#include "devices/ModuleKind.h"
 #include "services/IService.h"
 
 namespace Zubo::Gamebase
@@ -22,6 +24,10 @@ class XSound : public IService
 {
 public:
     ~XSound() override;
+
+    // What a sound module's GetModuleKind answers. The version goes up
+    // whenever the operations below change.
+    static constexpr ModuleKind kModuleKind{ModuleKind::Sound, 1};
 
     static XSound* FromModule(void* exported) { return static_cast<XSound*>(exported); }
     static XSound* From(IService* service);

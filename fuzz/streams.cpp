@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/Log.h"
 #include "io/DataChunk.h"
 #include "io/MemoryStream.h"
-#include "base/Log.h"
 
 namespace
 {

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/Log.h"
 #include "io/MemoryStream.h"
 #include "services/Database.h"
 #include "services/KeyTable.h"
-#include "base/Log.h"
 
 namespace
 {

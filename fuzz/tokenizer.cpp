@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "io/Tokenizer.h"
 #include "base/Log.h"
+#include "io/Tokenizer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Log.h"
 #include "io/XMLDocument.h"
 #include "io/XMLElement.h"
-#include "base/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,42 +1,13 @@
 #include "game/CorvantaFrame.h"
 
-#include <cstdio>
-#include <string>
-
 #include "app/GlobalClassRegistry.h"
 #include "base/Log.h"
-#include "platform/fs.h"
 
 namespace Pippet2
 {
 
 using Zubo::Gamebase::IGameState;
 using Zubo::Gamebase::XRenderer;
-
-namespace
-{
-
-bool Readable(const char* module)
-{
-    const std::string path = Platform::ProgramFolder() + module;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    std::fclose(file);
-    return true;
-}
-
-bool PluginsInstalled()
-{
-    if (!Readable(Zubo::Gamebase::kInputModule))
-        return false;
-    for (const char* renderer : Zubo::Gamebase::kRendererModules)
-        if (Readable(renderer))
-            return true;
-    return false;
-}
-
-} // namespace
 
 CorvantaFrame::CorvantaFrame()
 {
@@ -54,13 +25,10 @@ void CorvantaFrame::Configure(Zubo::Gamebase::WindowDescription& description)
 
 bool CorvantaFrame::OnInit()
 {
-    if (PluginsInstalled())
-    {
-        if (!InitDevices())
-            return false;
-    }
-    else
-        Zubo::LogMessage("Corvanta: no input and renderer modules in the program folder, running without plug-ins");
+    // No renderer (or no input) module that runs ends the start-up with a
+    // message and exit status 1.
+    if (!InitDevices())
+        return false;
 
     auto state = Zubo::Gamebase::GlobalClassRegistry::Instance().CreateAs<IGameState<XRenderer>>(kFirstState);
     if (state)

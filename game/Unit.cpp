@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "devices/RenderStates.h"
 #include "devices/SectionRecord.h"
 #include "devices/XRenderer.h"
 #include "game/Level.h"
@@ -135,7 +136,7 @@ Torvex::Asset::SectionRecord Unit::CurrentSection(Level& level)
 
 void Unit::Draw(Level& level, std::int32_t cameraX, std::int32_t cameraY, Zubo::Gamebase::XRenderer& renderer)
 {
-    renderer.SetBlendMode(highlight ? 8 : Zubo::Gamebase::XRenderer::BlendAlpha);
+    renderer.SetBlendMode(highlight ? Zubo::Gamebase::BlendMode::Additive : Zubo::Gamebase::BlendMode::Alpha);
     Torvex::Asset::SectionRecord section = CurrentSection(level);
     if (facingLeft)
         section.flags ^= Torvex::Asset::SectionRecord::Mirrored;

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/CXFrameApp.h"
+#include "base/Log.h"
 #include "game/CorvantaFrame.h"
 #include "platform/fs.h"
 #include "platform/ipc.h"
 #include "platform/window.h"
-#include "base/Log.h"
 
 namespace
 {
@@ -26,11 +26,12 @@ void PrintUsage(std::FILE* to)
 {
     std::fprintf(to,
                  "Usage: corvanta [-f | -w] [/log:CHANNELS] [/logtofile:CHANNELS] [--frames N] [--remote-settings] "
-                 "[--version]\n"
+                 "[--no-frame-cap] [--version]\n"
                  "  -f, -w             fullscreen or windowed (-w wins when both are given)\n"
                  "  /log:a,b           enable the log channels a and b; /logtofile: also writes them to log.txt\n"
                  "  --frames N         run N frames of the main loop, then save the settings and exit\n"
                  "  --remote-settings  accept \"[set]key=value\" settings from the setremote tool\n"
+                 "  --no-frame-cap     never wait for the display's refresh when the renderer does not (benchmarks)\n"
                  "  --version          print the version and exit\n");
 }
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
 
     int frames = 0;
     bool remoteSettings = false;
+    bool frameCap = true;
     std::vector<std::string> arguments;
     for (int i = 0; i < argc; ++i)
     {
@@ -77,6 +79,11 @@ int main(int argc, char** argv)
             remoteSettings = true;
             continue;
         }
+        if (i > 0 && std::strcmp(argument, "--no-frame-cap") == 0)
+        {
+            frameCap = false;
+            continue;
+        }
         arguments.emplace_back(argument);
     }
 
@@ -103,10 +110,10 @@ int main(int argc, char** argv)
 
     Zubo::Gamebase::FramePlatform platform;
     platform.pump = pump.get();
-    platform.idleWaitMs = 10;
     application->SetPlatform(platform);
     application->SetArguments(std::move(arguments));
     application->SetFrameLimit(frames);
+    application->SetFrameCap(frameCap);
     application->Configure(application->Description());
     const int status = application->Run();
 

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cstring>
 
+#include "base/Log.h"
 #include "image/ImageData.h"
 #include "image/ImageSet.h"
 #include "io/FileStream.h"
-#include "base/Log.h"
 
 namespace Zubo::Graphic
 {

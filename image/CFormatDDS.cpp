@@ -3,11 +3,11 @@
 #include <cstring>
 #include <memory>
 
+#include "base/Log.h"
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"
 #include "image/ImageSet.h"
 #include "io/IIOStream.h"
-#include "base/Log.h"
 
 namespace Zubo::Graphic
 {

@@ -1,10 +1,10 @@
 #include "image/CFormatIGF.h"
 
+#include "base/Log.h"
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"
 #include "image/ImageSet.h"
 #include "io/FileStream.h"
-#include "base/Log.h"
 
 namespace Zubo::Graphic
 {

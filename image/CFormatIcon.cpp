@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "base/Log.h"
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"
 #include "image/ImageSet.h"
 #include "io/IIOStream.h"
-#include "base/Log.h"
 
 namespace Zubo::Graphic
 {

@@ -225,16 +225,12 @@ bool ImageData::ConvertInto(ImageData* target, bool useKey, std::uint32_t key, i
         height = height_;
     }
     // Clip to the source, then to the target (whose rows start at its left edge).
-    const std::int64_t x0 = std::max<std::int64_t>(x, 0);
-    const std::int64_t y0 = std::max<std::int64_t>(y, 0);
-    const std::int64_t x1 = std::min<std::int64_t>(std::int64_t(x) + width, width_);
-    const std::int64_t y1 = std::min<std::int64_t>(std::int64_t(y) + height, height_);
-    const std::int64_t w = std::min<std::int64_t>(x1 - x0, target->width_);
-    const std::int64_t h = std::min<std::int64_t>(y1 - y0, target->height_);
-    if (w <= 0 || h <= 0)
+    Rect area = Rect{x, y, width, height}.Intersect(Rect{0, 0, width_, height_});
+    area.width = std::min(area.width, target->width_);
+    area.height = std::min(area.height, target->height_);
+    if (area.IsEmpty())
         return true;
-    return ConvertPixels(*this, *target, useKey, key,
-                         Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(w), static_cast<int>(h)});
+    return ConvertPixels(*this, *target, useKey, key, area);
 }
 
 bool ImageData::ConvertSelfTo(int format, int pitch, bool useKey, std::uint32_t key, int x, int y, int width,

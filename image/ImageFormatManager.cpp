@@ -87,36 +87,72 @@ std::string ImageFormatManager::IdentifyFile(const char* path)
     return "Unknown";
 }
 
-std::unique_ptr<ImageData> ImageFormatManager::LoadImage(const char* path, IAbstractFormat** usedCodec)
+namespace
 {
-    for (const auto& entry : formats_)
+
+using Formats = std::map<std::string, IAbstractFormat*>;
+
+// Offers the file to every codec that accepts it, in order, until load gives
+// a result; the codec that did goes to usedCodec.
+template <class Load>
+auto LoadFromFile(const Formats& formats, const char* path, IAbstractFormat** usedCodec, Load load)
+    -> decltype(load(*formats.begin()->second))
+{
+    for (const auto& entry : formats)
     {
         if (!entry.second->IsFileOfFormat(path))
             continue;
-        if (std::unique_ptr<ImageData> image = entry.second->Load(path))
+        if (auto result = load(*entry.second))
         {
             if (usedCodec != nullptr)
                 *usedCodec = entry.second;
-            return image;
+            return result;
         }
     }
     return nullptr;
 }
 
-std::unique_ptr<ImageSet> ImageFormatManager::LoadImageSet(const char* path, IAbstractFormat** usedCodec)
+bool Rewind(IO::IIOStream& stream, std::int64_t start)
 {
-    for (const auto& entry : formats_)
+    stream.Seek(start, IO::kSeekBegin);
+    return stream.Tell() == start;
+}
+
+// The same for a stream, which is taken back to where it stood before each
+// codec looks at it.
+template <class Load>
+auto LoadFromStream(const Formats& formats, IO::IIOStream& stream, const char* name, IAbstractFormat** usedCodec,
+                    Load load) -> decltype(load(*formats.begin()->second))
+{
+    const std::int64_t start = stream.Tell();
+    if (start < 0)
+        return nullptr;
+    for (const auto& entry : formats)
     {
-        if (!entry.second->IsFileOfFormat(path))
+        if (!Rewind(stream, start))
+            return nullptr;
+        if (!entry.second->IsStreamOfFormat(stream, name) || !Rewind(stream, start))
             continue;
-        if (std::unique_ptr<ImageSet> set = entry.second->LoadSet(path))
+        if (auto result = load(*entry.second))
         {
             if (usedCodec != nullptr)
                 *usedCodec = entry.second;
-            return set;
+            return result;
         }
     }
     return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<ImageData> ImageFormatManager::LoadImage(const char* path, IAbstractFormat** usedCodec)
+{
+    return LoadFromFile(formats_, path, usedCodec, [path](IAbstractFormat& codec) { return codec.Load(path); });
+}
+
+std::unique_ptr<ImageSet> ImageFormatManager::LoadImageSet(const char* path, IAbstractFormat** usedCodec)
+{
+    return LoadFromFile(formats_, path, usedCodec, [path](IAbstractFormat& codec) { return codec.LoadSet(path); });
 }
 
 bool ImageFormatManager::SaveImage(const char* path, const ImageData* image)
@@ -129,14 +165,6 @@ bool ImageFormatManager::SaveImage(const char* path, const ImageData* image)
     return false;
 }
 
-namespace
-{
-bool Rewind(IO::IIOStream& stream, std::int64_t start)
-{
-    stream.Seek(start, IO::kSeekBegin);
-    return stream.Tell() == start;
-}
-} // namespace
 
 std::string ImageFormatManager::IdentifyStream(IO::IIOStream& stream, const char* name)
 {
@@ -160,45 +188,15 @@ std::string ImageFormatManager::IdentifyStream(IO::IIOStream& stream, const char
 std::unique_ptr<ImageSet> ImageFormatManager::LoadImageSet(IO::IIOStream& stream, const char* name,
                                                            IAbstractFormat** usedCodec)
 {
-    const std::int64_t start = stream.Tell();
-    if (start < 0)
-        return nullptr;
-    for (const auto& entry : formats_)
-    {
-        if (!Rewind(stream, start))
-            return nullptr;
-        if (!entry.second->IsStreamOfFormat(stream, name) || !Rewind(stream, start))
-            continue;
-        if (std::unique_ptr<ImageSet> set = entry.second->LoadSetFrom(stream, name))
-        {
-            if (usedCodec != nullptr)
-                *usedCodec = entry.second;
-            return set;
-        }
-    }
-    return nullptr;
+    return LoadFromStream(formats_, stream, name, usedCodec,
+                          [&](IAbstractFormat& codec) { return codec.LoadSetFrom(stream, name); });
 }
 
 std::unique_ptr<ImageData> ImageFormatManager::LoadImage(IO::IIOStream& stream, const char* name,
                                                          IAbstractFormat** usedCodec)
 {
-    const std::int64_t start = stream.Tell();
-    if (start < 0)
-        return nullptr;
-    for (const auto& entry : formats_)
-    {
-        if (!Rewind(stream, start))
-            return nullptr;
-        if (!entry.second->IsStreamOfFormat(stream, name) || !Rewind(stream, start))
-            continue;
-        if (std::unique_ptr<ImageData> image = entry.second->LoadFrom(stream, name))
-        {
-            if (usedCodec != nullptr)
-                *usedCodec = entry.second;
-            return image;
-        }
-    }
-    return nullptr;
+    return LoadFromStream(formats_, stream, name, usedCodec,
+                          [&](IAbstractFormat& codec) { return codec.LoadFrom(stream, name); });
 }
 
 } // namespace Zubo::Graphic

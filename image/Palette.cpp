@@ -1,7 +1,7 @@
 #include "image/Palette.h"
 
-#include "io/IIOStream.h"
 #include "base/Log.h"
+#include "io/IIOStream.h"
 
 namespace Zubo::Graphic
 {

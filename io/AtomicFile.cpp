@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/Log.h"
 #include "io/ByteBuffer.h"
 #include "platform/file.h"
 #include "platform/fs.h"
-#include "base/Log.h"
 
 namespace Zubo::IO
 {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/Log.h"
 #include "io/IIOStream.h"
 #include "io/MemoryStream.h"
-#include "base/Log.h"
 
 namespace Zubo::IO
 {

@@ -8,11 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/Log.h"
+#include "base/Strings.h"
 #include "io/FileStream.h"
 #include "io/IIOStream.h"
 #include "io/Paths.h"
-#include "base/Log.h"
-#include "base/Strings.h"
 
 namespace Zubo::Strings
 {

@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <cerrno>
 #include <ctime>
 
 namespace Platform
@@ -34,6 +35,19 @@ public:
 
     std::uint32_t Milliseconds() override { return static_cast<std::uint32_t>(Absolute() * 1000.0); }
 
+    void Sleep(double seconds) override
+    {
+        if (!(seconds > 0.0))
+            return;
+        timespec wait;
+        wait.tv_sec = static_cast<time_t>(seconds);
+        wait.tv_nsec = static_cast<long>((seconds - static_cast<double>(wait.tv_sec)) * 1e9);
+        // A signal cuts the sleep short; the rest is slept after it.
+        while (nanosleep(&wait, &wait) != 0 && errno == EINTR)
+        {
+        }
+    }
+
 private:
     double last_ = 0.0;
     bool started_ = false;
@@ -61,5 +75,11 @@ double FakeClock::Elapsed()
 }
 
 std::uint32_t FakeClock::Milliseconds() { return static_cast<std::uint32_t>(now_ * 1000.0); }
+
+void FakeClock::Sleep(double seconds)
+{
+    ++sleepCount_;
+    slept_ += seconds;
+}
 
 } // namespace Platform

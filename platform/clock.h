@@ -17,6 +17,8 @@ public:
     virtual double Elapsed() = 0;
     // Whole milliseconds on the same scale as Absolute (for GUI timing).
     virtual std::uint32_t Milliseconds() = 0;
+    // Lets the thread sleep for seconds (nothing for 0 or less).
+    virtual void Sleep(double seconds) = 0;
 };
 
 // The process-wide monotonic clock.
@@ -30,10 +32,18 @@ public:
     double Elapsed() override;
     std::uint32_t Milliseconds() override;
 
+    // Only counts: the fake time moves when the test moves it.
+    void Sleep(double seconds) override;
+
     void Set(double seconds) { now_ = seconds; }
     void Advance(double seconds) { now_ += seconds; }
+    // How often and how long in all sleeping was asked for.
+    int SleepCount() const { return sleepCount_; }
+    double SleptSeconds() const { return slept_; }
 
 private:
+    int sleepCount_ = 0;
+    double slept_ = 0.0;
     double now_ = 0.0;
     double last_ = 0.0;
     bool started_ = false;

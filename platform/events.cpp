@@ -1,7 +1,7 @@
 #include "platform/events.h"
 
-#include "platform/keys.h"
 #include "base/TextEncoding.h"
+#include "platform/keys.h"
 
 namespace Platform
 {
@@ -61,12 +61,16 @@ void TranslateKey(const SystemEvent& event, IWindow* window, std::vector<Message
 void TranslateText(const SystemEvent& event, IWindow* window, std::vector<Message>& out)
 {
     std::u16string units;
-    if (!Utf8ToUtf16(event.text, units))
+    if (!Zubo::Text::Utf8ToUtf16(event.text, units))
         return;
-    // Code points above U+00FF (surrogate pairs included) have no 8-bit character.
-    for (char16_t u : units)
-        if (u <= 0xFF)
-            Add(out, window, Msg::Char, static_cast<WParam>(u), 1);
+    // One character message per code point; the receiver keeps text UTF-8.
+    for (std::size_t i = 0; i < units.size(); ++i)
+    {
+        char32_t cp = units[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF) // well formed: a low surrogate follows
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (units[++i] - 0xDC00);
+        Add(out, window, Msg::Char, static_cast<WParam>(cp), 1);
+    }
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <utility>
 
-#include "platform/ipc.h"
 #include "base/Log.h"
+#include "platform/ipc.h"
 
 namespace Platform
 {

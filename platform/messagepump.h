@@ -20,6 +20,7 @@ public:
     void Destroy() override;
     void Invalidate() override;
     LResult DefaultProcessing(Msg msg, WParam wParam, LParam lParam) override;
+    int RefreshRate() const override { return 0; }
 
     bool PaintPending() const { return paintPending_; }
 

@@ -2,8 +2,8 @@
 
 #include <dlfcn.h>
 
-#include "platform/fs.h"
 #include "base/Log.h"
+#include "platform/fs.h"
 
 namespace Platform
 {
@@ -38,19 +38,11 @@ public:
         return module;
     }
 
-    GetInterfaceFunction FindGetInterface(void* module) override
+    void* FindExport(void* module, const char* name) override
     {
-        if (!module)
+        if (!module || !name)
             return nullptr;
-        dlerror();
-        void* symbol = dlsym(module, "GetInterface");
-        if (!symbol)
-        {
-            const char* why = dlerror();
-            Zubo::LogError("Module has no GetInterface: %s", why ? why : "unknown reason");
-            return nullptr;
-        }
-        return reinterpret_cast<GetInterfaceFunction>(symbol);
+        return dlsym(module, name);
     }
 
     void Free(void* module) override
@@ -68,10 +60,36 @@ IModuleLoader& SharedObjectLoader()
     return loader;
 }
 
+GetInterfaceFunction IModuleLoader::FindGetInterface(void* module)
+{
+    void* symbol = module ? FindExport(module, "GetInterface") : nullptr;
+    if (!symbol)
+    {
+        if (module)
+            Zubo::LogError("Module has no GetInterface");
+        return nullptr;
+    }
+    return reinterpret_cast<GetInterfaceFunction>(symbol);
+}
+
+void StaticModuleLoader::Add(const std::string& name, GetInterfaceFunction entry)
+{
+    Exports& exports = modules_[name];
+    if (entry)
+        exports["GetInterface"] = reinterpret_cast<void*>(entry);
+    else
+        exports.erase("GetInterface");
+}
+
+void StaticModuleLoader::AddExport(const std::string& name, const std::string& exportName, void* address)
+{
+    modules_[name][exportName] = address;
+}
+
 void* StaticModuleLoader::Load(const std::string& name)
 {
-    const auto it = entries_.find(name);
-    if (it == entries_.end())
+    const auto it = modules_.find(name);
+    if (it == modules_.end())
     {
         Zubo::LogError("Module %s could not be loaded: not in the table", name.c_str());
         return nullptr;
@@ -80,9 +98,13 @@ void* StaticModuleLoader::Load(const std::string& name)
     return &it->second;
 }
 
-GetInterfaceFunction StaticModuleLoader::FindGetInterface(void* module)
+void* StaticModuleLoader::FindExport(void* module, const char* name)
 {
-    return module ? *static_cast<GetInterfaceFunction*>(module) : nullptr;
+    if (!module || !name)
+        return nullptr;
+    const Exports& exports = *static_cast<const Exports*>(module);
+    const auto it = exports.find(name);
+    return it == exports.end() ? nullptr : it->second;
 }
 
 void StaticModuleLoader::Free(void* module)

@@ -1,5 +1,6 @@
 #pragma once
-// Plug-in modules: load one, find its "GetInterface" export, free it.
+// Plug-in modules: load one, find its exports ("GetInterface" and the others
+// the caller asks for), free it.
 // The real loader opens shared objects from the program folder only; tests
 // use a static table of entry points.
 #include <map>
@@ -21,9 +22,12 @@ public:
     virtual ~IModuleLoader() = default;
     // Loads the module; null on failure (the reason is logged).
     virtual void* Load(const std::string& name) = 0;
-    // The module's "GetInterface" export, or null.
-    virtual GetInterfaceFunction FindGetInterface(void* module) = 0;
+    // The address of the module's export name, or null (not logged).
+    virtual void* FindExport(void* module, const char* name) = 0;
     virtual void Free(void* module) = 0;
+
+    // The module's "GetInterface" export, or null (logged).
+    GetInterfaceFunction FindGetInterface(void* module);
 };
 
 // Loads name from the program folder with dlopen(RTLD_NOW); refuses any name
@@ -34,14 +38,18 @@ IModuleLoader& SharedObjectLoader();
 class StaticModuleLoader final : public IModuleLoader
 {
 public:
-    void Add(const std::string& name, GetInterfaceFunction entry) { entries_[name] = entry; }
+    // The module name with its "GetInterface" entry (null: it has none).
+    void Add(const std::string& name, GetInterfaceFunction entry);
+    // A further export of the module name.
+    void AddExport(const std::string& name, const std::string& exportName, void* address);
     void* Load(const std::string& name) override;
-    GetInterfaceFunction FindGetInterface(void* module) override;
+    void* FindExport(void* module, const char* name) override;
     void Free(void* module) override;
     int LoadedCount() const { return loaded_; }
 
 private:
-    std::map<std::string, GetInterfaceFunction> entries_;
+    using Exports = std::map<std::string, void*>;
+    std::map<std::string, Exports> modules_;
     int loaded_ = 0;
 };
 

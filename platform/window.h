@@ -35,7 +35,7 @@ enum class Msg : std::uint32_t
     CopyData = 0x004A,
     GetIcon = 0x007F,
     KeyDown = 0x0100,
-    Char = 0x0102,
+    Char = 0x0102, // wParam: a typed Unicode code point (13 Return, 8 Backspace)
     SysChar = 0x0106,
     ExitSizeMove = 0x0232,
 };
@@ -152,6 +152,8 @@ public:
     // ignored, rows pitch bytes apart) scaled into LetterboxViewport of the
     // client area on black. Used when no renderer draws the window.
     virtual bool ShowPicture(const void* bgra, int width, int height, int pitch) = 0;
+    // Frames per second of the display the window is on; 0 when unknown.
+    virtual int RefreshRate() const = 0;
 
     // Where a logicalWidth x logicalHeight picture lands in the client area.
     Rect LogicalViewport(int logicalWidth = 800, int logicalHeight = 600) const;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs the whole test suite twice:
+# Installs what is missing, checks that every include keeps to its floor
+# (scripts/check-layers.sh), then builds and runs the whole test suite twice:
 # once in Release, once in Debug with AddressSanitizer and UndefinedBehaviorSanitizer.
 # Exits non-zero on any failure.
 set -euo pipefail
@@ -8,6 +9,9 @@ bash "$here/scripts/deps.sh" test
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 jobs="$(nproc)"
+
+echo "== Layers"
+bash "$here/scripts/check-layers.sh"
 
 echo "== Release"
 bash "$here/scripts/build.sh" test-release -DCMAKE_BUILD_TYPE=Release -DCORVANTA_BENCH=ON

@@ -1,10 +1,10 @@
 #include "services/Database.h"
 
+#include "base/Log.h"
 #include "io/AtomicFile.h"
 #include "io/IIOStream.h"
 #include "io/MemoryStream.h"
 #include "services/KeyTable.h"
-#include "base/Log.h"
 #include "services/SimpleTable.h"
 
 namespace Zubo::Database

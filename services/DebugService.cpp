@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "base/Strings.h"
 #include "io/FileStream.h"
 #include "io/Paths.h"
-#include "base/Strings.h"
 
 namespace Zubo
 {

@@ -218,8 +218,6 @@ public:
         listeners_.End();
     }
 
-    std::size_t ListenerCount() const { return listeners_.Size(); }
-    bool HasListener(IEventListener<T>* listener) const { return listeners_.Contains(listener); }
 
 private:
     detail::DeliveryList<IEventListener<T>*> listeners_;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "io/IIOStream.h"
 #include "base/Strings.h"
+#include "io/IIOStream.h"
 
 namespace Zubo::Database
 {
@@ -86,108 +86,47 @@ void KeyTable::EraseByKey(const std::string& key)
 bool KeyTable::Load(IO::IIOStream& stream)
 {
     keys_.clear();
-    languages_.clear();
-    if (stream.ReadInt() != kVersion)
-        return false;
-    std::int32_t languageCount = stream.ReadInt();
-    if (languageCount == 0)
-        return true;
-    // Each key takes at least two 4-byte lengths, each language its id and
-    // its keys: counts beyond what the rest of the file holds are cut down.
-    const std::int32_t keyCount = Fit(stream, stream.ReadInt(), 8, 4);
-    languageCount = Fit(stream, languageCount, 4 + 8 * static_cast<std::int64_t>(keyCount));
-
-    bool complete = true;
-    for (std::int32_t l = 0; l < languageCount; ++l)
-    {
-        if (AtEnd(stream))
-        {
-            complete = false;
-            break;
-        }
-        Rows& rows = languages_[stream.ReadInt()];
-        if (stream.Remaining() >= 0) // the count was checked against the bytes left
-            rows.reserve(rows.size() + static_cast<std::size_t>(keyCount));
-        // Saved files list the keys in ascending order in every language:
-        // the cursor follows them, so each key costs no search.
-        auto cursor = keys_.begin();
-        for (std::int32_t k = 0; k < keyCount; ++k)
-        {
-            if (AtEnd(stream))
-            {
-                complete = false;
-                break;
-            }
-            std::string key = stream.ReadString();
-            rows.push_back(stream.ReadString());
-            const std::size_t row = rows.size() - 1;
-            if (cursor != keys_.end() && cursor->first == key)
-                (cursor++)->second = row;
-            else
-                cursor = std::next(keys_.insert_or_assign(cursor, std::move(key), row));
-        }
-    }
-    if (!languages_.empty())
-        current_ = languages_.begin()->first;
-    return complete;
+    // Each key takes at least two 4-byte lengths.
+    return LoadLayout(stream, kVersion, 8,
+                      [&](int id, std::int32_t keyCount)
+                      {
+                          Texts& rows = languages_[id];
+                          if (stream.Remaining() >= 0) // the count was checked against the bytes left
+                              rows.reserve(rows.size() + static_cast<std::size_t>(keyCount));
+                          // Saved files list the keys in ascending order in every
+                          // language: the cursor follows them, so each key costs no search.
+                          auto cursor = keys_.begin();
+                          for (std::int32_t k = 0; k < keyCount; ++k)
+                          {
+                              if (AtEnd(stream))
+                                  return false;
+                              std::string key = stream.ReadString();
+                              rows.push_back(stream.ReadString());
+                              const std::size_t row = rows.size() - 1;
+                              if (cursor != keys_.end() && cursor->first == key)
+                                  (cursor++)->second = row;
+                              else
+                                  cursor = std::next(keys_.insert_or_assign(cursor, std::move(key), row));
+                          }
+                          return true;
+                      });
 }
 
 bool KeyTable::Save(IO::IIOStream& stream) const
 {
-    bool ok = stream.WriteInt(kVersion) == 4;
-    ok = stream.WriteInt(static_cast<std::int32_t>(languages_.size())) == 4 && ok;
-    // The loader reads nothing after a zero language count.
-    if (languages_.empty())
-        return ok;
-    ok = stream.WriteInt(static_cast<std::int32_t>(keys_.size())) == 4 && ok;
-    static const std::string kNone;
-    for (const auto& [id, rows] : languages_)
-    {
-        ok = stream.WriteInt(id) == 4 && ok;
-        for (const auto& [key, row] : keys_)
-        {
-            const std::string& text = row < rows.size() ? rows[row] : kNone;
-            ok = stream.WriteString(key) == 4 + key.size() && ok;
-            ok = stream.WriteString(text) == 4 + text.size() && ok;
-        }
-    }
-    return ok;
+    return SaveLayout(stream, kVersion, keys_.size(),
+                      [&](const Texts& rows)
+                      {
+                          static const std::string kNone;
+                          bool ok = true;
+                          for (const auto& [key, row] : keys_)
+                          {
+                              const std::string& text = row < rows.size() ? rows[row] : kNone;
+                              ok = stream.WriteString(key) == 4 + key.size() && ok;
+                              ok = stream.WriteString(text) == 4 + text.size() && ok;
+                          }
+                          return ok;
+                      });
 }
-
-int KeyTable::LanguageCount() const { return static_cast<int>(languages_.size()); }
-
-int KeyTable::LanguageAt(int i) const
-{
-    if (i < 0 || static_cast<std::size_t>(i) >= languages_.size())
-        return 0;
-    return std::next(languages_.begin(), i)->first;
-}
-
-bool KeyTable::RenameLanguage(int oldLanguage, int newLanguage)
-{
-    const auto it = languages_.find(oldLanguage);
-    if (it == languages_.end() || languages_.count(newLanguage) != 0)
-        return false;
-    Rows rows = std::move(it->second);
-    languages_.erase(it);
-    languages_.emplace(newLanguage, std::move(rows));
-    return true;
-}
-
-bool KeyTable::AddLanguage(int newLanguage, int source)
-{
-    if (languages_.count(newLanguage) != 0)
-        return false;
-    auto from = languages_.find(source);
-    if (from == languages_.end())
-        from = languages_.begin();
-    Rows copy = from != languages_.end() ? from->second : Rows();
-    languages_.emplace(newLanguage, std::move(copy));
-    return true;
-}
-
-void KeyTable::RemoveLanguage(int language) { languages_.erase(language); }
-
-bool KeyTable::HasLanguage(int language) const { return languages_.count(language) != 0; }
 
 } // namespace Zubo::Database

@@ -4,7 +4,6 @@
 // address the entry whose key is their decimal text (Get(7, 0) reads key "7").
 #include <map>
 #include <string>
-#include <vector>
 
 #include "services/Table.h"
 
@@ -26,12 +25,6 @@ public:
     void Erase(int index) override;
     bool Load(IO::IIOStream& stream) override;
     bool Save(IO::IIOStream& stream) const override;
-    int LanguageCount() const override;
-    int LanguageAt(int i) const override;
-    bool RenameLanguage(int oldLanguage, int newLanguage) override;
-    bool AddLanguage(int newLanguage, int source) override;
-    void RemoveLanguage(int language) override;
-    bool HasLanguage(int language) const override;
     int Kind() const override { return kKeyTable; }
 
     // A new key gets a row in every language: text in language (created when
@@ -45,11 +38,10 @@ public:
     void EraseByKey(const std::string& key);
 
 private:
-    using Rows = std::vector<std::string>;
     std::size_t RowCount() const;
 
+    // Key to row; the rows are the languages' texts, one list per language.
     std::map<std::string, std::size_t> keys_;
-    std::map<int, Rows> languages_;
 };
 
 } // namespace Zubo::Database

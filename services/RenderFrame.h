@@ -1,7 +1,9 @@
 #pragma once
 // The display parameters of the framework, registered as the service
-// "WindowFrame". Parties interested in the display size add a handler and read
-// the width and height fields.
+// "WindowFrame": display size, pixel format, fullscreen flag and window
+// handle, and besides them the handles of the loaded plug-in modules. Parties
+// interested in the display size add a handler and read the width and height
+// fields.
 #include "services/EventHandler.h"
 #include "services/Service.h"
 

@@ -2,17 +2,11 @@
 
 #include <algorithm>
 
-#include "io/IIOStream.h"
 #include "base/TextFormat.h"
+#include "io/IIOStream.h"
 
 namespace Zubo::Database
 {
-
-const SimpleTable::Texts* SimpleTable::Find(int language) const
-{
-    const auto it = languages_.find(language);
-    return it != languages_.end() ? &it->second : nullptr;
-}
 
 int SimpleTable::Count() const
 {
@@ -70,44 +64,26 @@ void SimpleTable::Erase(int index)
 
 bool SimpleTable::Load(IO::IIOStream& stream)
 {
-    languages_.clear();
-    if (stream.ReadInt() != kVersion)
-        return false;
-    std::int32_t languageCount = stream.ReadInt();
-    if (languageCount == 0)
-        return true;
-    // Each text takes at least its 4-byte length, each language its id and
-    // its texts: counts the rest of the file cannot hold are cut down to
-    // what it can, so a damaged count never drives an allocation or a loop.
-    const std::int32_t textCount = Fit(stream, stream.ReadInt(), 4, 4);
-    languageCount = Fit(stream, languageCount, 4 + 4 * static_cast<std::int64_t>(textCount));
-
-    bool complete = true;
-    for (std::int32_t l = 0; l < languageCount; ++l)
-    {
-        if (AtEnd(stream))
-        {
-            complete = false;
-            break;
-        }
-        const int id = stream.ReadInt();
-        Texts texts;
-        if (stream.Remaining() >= 0) // the count was checked against the bytes left
-            texts.reserve(static_cast<std::size_t>(textCount));
-        for (std::int32_t t = 0; t < textCount; ++t)
-        {
-            if (AtEnd(stream))
-            {
-                complete = false;
-                break;
-            }
-            texts.push_back(stream.ReadString());
-        }
-        languages_[id] = std::move(texts);
-    }
-    if (!languages_.empty())
-        current_ = languages_.begin()->first;
-    return complete;
+    // Each text takes at least its 4-byte length.
+    return LoadLayout(stream, kVersion, 4,
+                      [&](int id, std::int32_t textCount)
+                      {
+                          Texts texts;
+                          if (stream.Remaining() >= 0) // the count was checked against the bytes left
+                              texts.reserve(static_cast<std::size_t>(textCount));
+                          bool complete = true;
+                          for (std::int32_t t = 0; t < textCount; ++t)
+                          {
+                              if (AtEnd(stream))
+                              {
+                                  complete = false;
+                                  break;
+                              }
+                              texts.push_back(stream.ReadString());
+                          }
+                          languages_[id] = std::move(texts);
+                          return complete;
+                      });
 }
 
 bool SimpleTable::LoadEarlyFormat(IO::IIOStream& stream)
@@ -134,63 +110,21 @@ bool SimpleTable::LoadEarlyFormat(IO::IIOStream& stream)
 
 bool SimpleTable::Save(IO::IIOStream& stream) const
 {
-    bool ok = stream.WriteInt(kVersion) == 4;
-    ok = stream.WriteInt(static_cast<std::int32_t>(languages_.size())) == 4 && ok;
-    // The loader reads nothing after a zero language count, so nothing more
-    // may be written either: the next table would be read from here.
-    if (languages_.empty())
-        return ok;
     // One text count for all languages. Every language writes exactly that
     // many texts (a missing one as ""), so the file always reads back whole.
-    const std::size_t textCount = languages_.begin()->second.size();
-    ok = stream.WriteInt(static_cast<std::int32_t>(textCount)) == 4 && ok;
-    static const std::string kNone;
-    for (const auto& [id, texts] : languages_)
-    {
-        ok = stream.WriteInt(id) == 4 && ok;
-        for (std::size_t i = 0; i < textCount; ++i)
-        {
-            const std::string& text = i < texts.size() ? texts[i] : kNone;
-            ok = stream.WriteString(text) == 4 + text.size() && ok;
-        }
-    }
-    return ok;
+    const std::size_t textCount = languages_.empty() ? 0 : languages_.begin()->second.size();
+    return SaveLayout(stream, kVersion, textCount,
+                      [&](const Texts& texts)
+                      {
+                          static const std::string kNone;
+                          bool ok = true;
+                          for (std::size_t i = 0; i < textCount; ++i)
+                          {
+                              const std::string& text = i < texts.size() ? texts[i] : kNone;
+                              ok = stream.WriteString(text) == 4 + text.size() && ok;
+                          }
+                          return ok;
+                      });
 }
-
-int SimpleTable::LanguageCount() const { return static_cast<int>(languages_.size()); }
-
-int SimpleTable::LanguageAt(int i) const
-{
-    if (i < 0 || static_cast<std::size_t>(i) >= languages_.size())
-        return 0;
-    return std::next(languages_.begin(), i)->first;
-}
-
-bool SimpleTable::RenameLanguage(int oldLanguage, int newLanguage)
-{
-    const auto it = languages_.find(oldLanguage);
-    if (it == languages_.end() || languages_.count(newLanguage) != 0)
-        return false;
-    Texts texts = std::move(it->second);
-    languages_.erase(it);
-    languages_.emplace(newLanguage, std::move(texts));
-    return true;
-}
-
-bool SimpleTable::AddLanguage(int newLanguage, int source)
-{
-    if (languages_.count(newLanguage) != 0)
-        return false;
-    const Texts* from = Find(source);
-    if (!from && !languages_.empty())
-        from = &languages_.begin()->second;
-    Texts copy = from ? *from : Texts();
-    languages_.emplace(newLanguage, std::move(copy));
-    return true;
-}
-
-void SimpleTable::RemoveLanguage(int language) { languages_.erase(language); }
-
-bool SimpleTable::HasLanguage(int language) const { return languages_.count(language) != 0; }
 
 } // namespace Zubo::Database

@@ -2,9 +2,7 @@
 // A text table addressed by position: per language, a list of texts. The
 // languages are meant to hold the same number of texts; appending and
 // inserting keep them in step.
-#include <map>
 #include <string>
-#include <vector>
 
 #include "services/Table.h"
 
@@ -31,23 +29,11 @@ public:
     void Erase(int index) override;
     bool Load(IO::IIOStream& stream) override;
     bool Save(IO::IIOStream& stream) const override;
-    int LanguageCount() const override;
-    int LanguageAt(int i) const override;
-    bool RenameLanguage(int oldLanguage, int newLanguage) override;
-    bool AddLanguage(int newLanguage, int source) override;
-    void RemoveLanguage(int language) override;
-    bool HasLanguage(int language) const override;
     int Kind() const override { return kSimpleTable; }
 
     // The oldest table layout: a count, then per entry two strings, the first
     // being the text (language 0), the second unused.
     bool LoadEarlyFormat(IO::IIOStream& stream);
-
-private:
-    using Texts = std::vector<std::string>;
-    const Texts* Find(int language) const;
-
-    std::map<int, Texts> languages_;
 };
 
 } // namespace Zubo::Database

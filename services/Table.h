@@ -7,7 +7,10 @@
 // A language argument of 0 means the table's current language. Language ids
 // are plain numbers; language 0 is the one the oldest files put their texts in.
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace Zubo::IO
 {
@@ -43,17 +46,19 @@ public:
     virtual bool Load(IO::IIOStream& stream) = 0;
     // False when a write came up short.
     virtual bool Save(IO::IIOStream& stream) const = 0;
-    virtual int LanguageCount() const = 0;
+    // The language operations are the same for both kinds: each language is
+    // a list of texts, kept here.
+    virtual int LanguageCount() const;
     // The i-th language id in ascending order; 0 when i is out of range.
-    virtual int LanguageAt(int i) const = 0;
+    virtual int LanguageAt(int i) const;
     // Moves the texts of oldLanguage to newLanguage when the first exists and
     // the second does not.
-    virtual bool RenameLanguage(int oldLanguage, int newLanguage) = 0;
+    virtual bool RenameLanguage(int oldLanguage, int newLanguage);
     // A new language holding a copy of source's texts, or of the smallest
     // language's texts when source does not exist; false when it exists.
-    virtual bool AddLanguage(int newLanguage, int source) = 0;
-    virtual void RemoveLanguage(int language) = 0;
-    virtual bool HasLanguage(int language) const = 0;
+    virtual bool AddLanguage(int newLanguage, int source);
+    virtual void RemoveLanguage(int language);
+    virtual bool HasLanguage(int language) const;
     virtual int Kind() const = 0;
 
     int CurrentLanguage() const { return current_; }
@@ -70,8 +75,28 @@ public:
     static bool AtEnd(const IO::IIOStream& stream);
 
 protected:
-    int Resolve(int language) const { return language == 0 ? current_ : language; }
+    using Texts = std::vector<std::string>;
 
+    int Resolve(int language) const { return language == 0 ? current_ : language; }
+    // The texts of language, or null.
+    const Texts* Find(int language) const;
+
+    // The file layout both kinds share: version, language count and, when
+    // there are languages, the item count, then per language its id and its
+    // items. Loading empties the languages, checks the version, cuts the
+    // counts down to what the rest of the stream can hold (an item takes at
+    // least bytesEachItem bytes) and calls readLanguage(id, count) for each
+    // language until the stream ends; readLanguage reads the items and
+    // answers false when the stream ended among them. The current language
+    // becomes the smallest id. Answers as Load does.
+    bool LoadLayout(IO::IIOStream& stream, std::int32_t version, std::int64_t bytesEachItem,
+                    const std::function<bool(int id, std::int32_t count)>& readLanguage);
+    // Writes the layout; writeLanguage(texts) writes one language's items and
+    // answers false when a write came up short.
+    bool SaveLayout(IO::IIOStream& stream, std::int32_t version, std::size_t itemCount,
+                    const std::function<bool(const Texts& texts)>& writeLanguage) const;
+
+    std::map<int, Texts> languages_;
     int current_ = 0;
 };
 

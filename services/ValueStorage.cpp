@@ -1,7 +1,7 @@
 #include "services/ValueStorage.h"
 
-#include "io/Paths.h"
 #include "base/Log.h"
+#include "io/Paths.h"
 
 namespace Zubo::Gamebase
 {

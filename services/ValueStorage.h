@@ -1,7 +1,7 @@
 #pragma once
-// The two folders the program keeps files in: the per-user folder (settings,
-// saved data) and the data folder beside the program (assets, levels).
-// Registered as the service "ValueStorage".
+// Not a store of values: it locates the two folders the program keeps files
+// in, the per-user folder (settings, saved data) and the data folder beside
+// the program (assets, levels). Registered as the service "ValueStorage".
 #include <string>
 
 #include "services/Service.h"
@@ -33,7 +33,6 @@ public:
     const std::string& UserFolder() const { return userFolder_; }
     const std::string& DataFolder() const { return dataFolder_; }
     void SetUserFolder(const std::string& folder) { userFolder_ = folder; }
-    void SetDataFolder(const std::string& folder) { dataFolder_ = folder; }
 
 private:
     std::string userFolder_;

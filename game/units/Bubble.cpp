@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "devices/RenderStates.h"
 #include "devices/SectionRecord.h"
 #include "devices/XRenderer.h"
 #include "game/Level.h"
@@ -86,7 +87,7 @@ void Bubble::OnPlaced(Level& level)
 
 void Bubble::Draw(Level& level, std::int32_t cameraX, std::int32_t cameraY, Zubo::Gamebase::XRenderer& renderer)
 {
-    renderer.SetBlendMode(highlight ? 8 : Zubo::Gamebase::XRenderer::BlendAlpha);
+    renderer.SetBlendMode(highlight ? Zubo::Gamebase::BlendMode::Additive : Zubo::Gamebase::BlendMode::Alpha);
     std::int32_t size = kMinSize;
     if (!trappedImage.empty())
     {

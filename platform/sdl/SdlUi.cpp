@@ -48,7 +48,7 @@ public:
     {
         if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
             return false;
-        return SDL_SetClipboardText(Latin1ToUtf8(latin1).c_str()) == 0;
+        return SDL_SetClipboardText(Zubo::Text::Latin1ToUtf8(latin1).c_str()) == 0;
     }
 
     bool GetText(std::string& latin1) override
@@ -58,7 +58,7 @@ public:
         char* utf8 = SDL_GetClipboardText();
         if (!utf8)
             return false;
-        latin1 = Utf8ToLatin1(utf8);
+        latin1 = Zubo::Text::Utf8ToLatin1(utf8);
         SDL_free(utf8);
         return true;
     }

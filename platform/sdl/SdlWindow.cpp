@@ -147,4 +147,12 @@ bool SdlWindow::ShowPicture(const void* bgra, int width, int height, int pitch)
     return shown;
 }
 
+int SdlWindow::RefreshRate() const
+{
+    SDL_DisplayMode mode;
+    if (!window_ || SDL_GetWindowDisplayMode(window_, &mode) != 0)
+        return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 } // namespace Platform

@@ -28,6 +28,7 @@ public:
     bool SetIcon(const std::uint8_t* rgba, int width, int height, int pitch) override;
     void* NativeHandle() const override { return window_; }
     bool ShowPicture(const void* bgra, int width, int height, int pitch) override;
+    int RefreshRate() const override;
 
     std::uint32_t Id() const { return id_; }
 

@@ -1,10 +1,42 @@
 #include <SDL.h>
 
-#include "platform/window.h"
+#include <csignal>
+
 #include "base/Log.h"
+#include "platform/window.h"
 
 namespace Platform
 {
+
+namespace
+{
+
+// Closing the terminal (SIGHUP) ends the program the way SIGTERM does: the
+// main window closes and the frame shuts down in order, saving its settings.
+extern "C" void HangUpAsTerminate(int)
+{
+    std::raise(SIGTERM);
+}
+
+// Once SDL is up its SIGTERM handler is in place; SIGHUP is passed on to it.
+// A program that ignores SIGHUP, or left SDL without signal handlers, keeps
+// its own choice.
+void PassHangUpToTerminate()
+{
+    struct sigaction terminate = {};
+    struct sigaction hangUp = {};
+    if (sigaction(SIGTERM, nullptr, &terminate) != 0 || sigaction(SIGHUP, nullptr, &hangUp) != 0)
+        return;
+    const bool sdlHandlesTerminate = terminate.sa_handler != SIG_DFL && terminate.sa_handler != SIG_IGN;
+    if (!sdlHandlesTerminate || hangUp.sa_handler != SIG_DFL)
+        return;
+    struct sigaction pass = {};
+    pass.sa_handler = HangUpAsTerminate;
+    sigemptyset(&pass.sa_mask);
+    sigaction(SIGHUP, &pass, nullptr);
+}
+
+} // namespace
 
 VideoSystem::VideoSystem()
 {
@@ -20,6 +52,7 @@ VideoSystem::VideoSystem()
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0)
         {
             ready_ = true;
+            PassHangUpToTerminate();
             return;
         }
         if (attempt < kAttempts)

@@ -353,3 +353,9 @@ extern "C" void* GetInterface()
     static Zubo::Gamebase::InputSdl::InputSDL input;
     return static_cast<void*>(static_cast<Zubo::Gamebase::XInput*>(&input));
 }
+
+// What the module is: checked by the application before it takes the interface.
+extern "C" Zubo::Gamebase::ModuleKind GetModuleKind()
+{
+    return Zubo::Gamebase::XInput::kModuleKind;
+}

@@ -100,14 +100,14 @@ void InputState::Handle(const InputSignal& signal, std::vector<tInputEvent>& out
     {
         // One record per character the picture's Latin-1 text can hold.
         std::u16string units;
-        if (!Platform::Utf8ToUtf16(signal.text, units)) return;
+        if (!Zubo::Text::Utf8ToUtf16(signal.text, units)) return;
         for (const char16_t unit : units)
         {
             if (unit > 0xFF) continue;
             tInputEvent typed;
             typed.type = tInputEvent::KeyTyped;
             typed.value = unit;
-            typed.text = Platform::Latin1ToUtf8(std::string(1, static_cast<char>(unit)));
+            typed.text = Zubo::Text::Latin1ToUtf8(std::string(1, static_cast<char>(unit)));
             out.push_back(typed);
         }
         return;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "image/ImageData.h"
 #include "base/Log.h"
+#include "image/ImageData.h"
 
 namespace Zubo::Gamebase::Render
 {

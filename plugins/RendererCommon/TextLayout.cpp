@@ -14,7 +14,7 @@ std::string_view GlyphCodes(const char* utf8, std::string& storage)
     const std::string_view text(utf8);
     if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return text;
-    storage = Platform::Utf8ToLatin1(text);
+    storage = Zubo::Text::Utf8ToLatin1(text);
     return storage;
 }
 

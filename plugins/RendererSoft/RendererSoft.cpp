@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <new>
 #include <string>
 
 #include "devices/SectionRecord.h"
-#include "image/IAbstractFormat.h"
 #include "image/ImageData.h"
-#include "image/ImageFormatManager.h"
 #include "plugins/RendererCommon/AssetFont.h"
 #include "plugins/RendererCommon/PictureViewport.h"
 #include "plugins/RendererCommon/TextLayout.h"
@@ -25,21 +24,6 @@ namespace
 
 using Graphic::ImageData;
 
-// State numbers and values with a meaning here (see RendererSoft.h).
-constexpr int kStateSnap = 0;
-constexpr int kStateDepthTest = 1;
-constexpr int kStateAddressing = 2;
-constexpr int kStateColourOp = 3;
-constexpr int kStateAlphaArg1 = 5;
-constexpr int kStateAlphaArg2 = 6;
-constexpr int kStateMagFilter = 22;
-constexpr int kStateMinFilter = 23;
-constexpr int kStateMipFilter = 24;
-constexpr int kTexelAlpha = 4;
-constexpr int kColourAlpha = 5;
-constexpr int kFilterNearest = 25;
-
-constexpr std::uint32_t kDefaultTint = 0xFF808080u;
 // Projected corners beyond this never take the rectangle path.
 constexpr float kRectLimit = 1 << 30;
 
@@ -67,23 +51,23 @@ void RendererSoft::ResetSettings()
 {
     for (auto& stages : states_)
         std::fill(std::begin(stages), std::end(stages), 0);
-    for (auto& stage : states_[kStateSnap])
+    for (auto& stage : states_[RenderState::CornerSnap])
         stage = 1;
     for (int stage = 0; stage < kStages; ++stage)
     {
-        states_[kStateDepthTest][stage] = 0;
-        states_[kStateAddressing][stage] = 0;
-        states_[kStateColourOp][stage] = 1;
-        states_[kStateAlphaArg1][stage] = kTexelAlpha;
-        states_[kStateAlphaArg2][stage] = kColourAlpha;
-        states_[kStateMagFilter][stage] = kFilterNearest;
-        states_[kStateMinFilter][stage] = kFilterNearest;
-        states_[kStateMipFilter][stage] = kFilterNearest;
+        states_[RenderState::DepthTest][stage] = 0;
+        states_[RenderState::TextureAddressing][stage] = TextureAddressing::Clamp;
+        states_[RenderState::ColourOperation][stage] = ColourOperation::Modulate;
+        states_[RenderState::AlphaArgument1][stage] = AlphaArgument::TexelAlpha;
+        states_[RenderState::AlphaArgument2][stage] = AlphaArgument::ColourAlpha;
+        states_[RenderState::MagFilter][stage] = TextureFilter::Nearest;
+        states_[RenderState::MinFilter][stage] = TextureFilter::Nearest;
+        states_[RenderState::MipFilter][stage] = TextureFilter::Nearest;
     }
     std::fill(std::begin(colourRecord_), std::end(colourRecord_), 0u);
-    colourRecord_[1] = kDefaultTint;
-    raster_.SetTint(kDefaultTint);
-    raster_.SetBlendMode(kBlendAlpha);
+    colourRecord_[ColourRecord::Tint] = ColourRecord::kDefaultTint;
+    raster_.SetTint(ColourRecord::kDefaultTint);
+    raster_.SetBlendMode(BlendMode::Alpha);
     projector_ = CornerProjector();
     current_ = nullptr;
 }
@@ -172,7 +156,7 @@ bool RendererSoft::BeginScene()
 {
     if (!initialised_ || picture_.empty())
         return false;
-    raster_.Clear(colourRecord_[0]);
+    raster_.Clear(colourRecord_[ColourRecord::ClearColour]);
     raster_.SetClip(Box{0, 0, width_, height_});
     clip_ = XRect{0, 0, width_, height_};
     return true;
@@ -241,13 +225,6 @@ void RendererSoft::SetState(int state, int value, int stage)
     states_[state][stage] = value;
 }
 
-int RendererSoft::GetState(int state, int stage) const
-{
-    if (state < 0 || state >= kStates || stage < 0 || stage >= kStages)
-        return 0;
-    return states_[state][stage];
-}
-
 void RendererSoft::SetClipRect(const XRect& rect)
 {
     const long long x1 = static_cast<long long>(rect.x) + std::max(rect.width, 0);
@@ -267,7 +244,7 @@ void RendererSoft::BeginFrameState(int, int) {}
 void RendererSoft::SetColorRecord(const std::uint32_t (&words)[5])
 {
     std::copy(std::begin(words), std::end(words), colourRecord_);
-    raster_.SetTint(colourRecord_[1]);
+    raster_.SetTint(colourRecord_[ColourRecord::Tint]);
 }
 
 void RendererSoft::SetBlendMode(int mode) { raster_.SetBlendMode(mode); }
@@ -417,7 +394,7 @@ void RendererSoft::DrawProjected(const XVector3 (&corners)[4], SoftTexture* text
     bool whole = true;
     for (ScreenCorner& c : p)
     {
-        if (states_[kStateSnap][0] == 1)
+        if (states_[RenderState::CornerSnap][0] == 1)
         {
             c.x = std::nearbyint(c.x);
             c.y = std::nearbyint(c.y);
@@ -444,7 +421,7 @@ void RendererSoft::DrawProjected(const XVector3 (&corners)[4], SoftTexture* text
     for (int i = 0; i < 4; ++i)
         v[i] = RasterVertex{p[i].x, p[i].y, p[i].q, uv[2 * i], uv[2 * i + 1], colour};
     const Texels view = texture->View();
-    raster_.Quad(v, &view, states_[kStateAddressing][0] == 1, coverage);
+    raster_.Quad(v, &view, states_[RenderState::TextureAddressing][0] == TextureAddressing::Wrap, coverage);
 }
 
 void RendererSoft::DrawSection3D(const XVector3 (&corners)[4], const Torvex::Asset::SectionRecord& section,
@@ -480,7 +457,7 @@ void RendererSoft::DrawQuad(const float (&corners)[8], const float (&texCoords)[
     if (current_)
     {
         const Texels view = current_->View();
-        raster_.Quad(v, &view, states_[kStateAddressing][0] == 1, false);
+        raster_.Quad(v, &view, states_[RenderState::TextureAddressing][0] == TextureAddressing::Wrap, false);
     }
     else
         raster_.Quad(v, nullptr, false, false);
@@ -589,38 +566,17 @@ void RendererSoft::DrawText3D(XFont* font, const XVector3& position, const char*
 
 // ---------------------------------------------------------------- screenshots
 
-bool RendererSoft::SaveScreenshot(const char* fileName)
+bool RendererSoft::ReadPixels(ImageData& picture)
 {
-    if (!fileName || !*fileName || picture_.empty())
+    if (picture_.empty() || !picture.CreateData(width_, height_, Graphic::PF_X8R8G8B8))
     {
-        LogError("RendererSoft::SaveScreenshot no picture or no file name");
+        LogError("RendererSoft::ReadPixels no picture");
         return false;
     }
-    Graphic::IAbstractFormat* tga = Graphic::GetImageFormatManager().FindFormat("TGA Image");
-    ImageData image;
-    if (!tga || !image.CreateData(width_, height_, Graphic::PF_R8G8B8))
-    {
-        LogError("RendererSoft::SaveScreenshot cannot make a TGA picture");
-        return false;
-    }
-    // 24 bits: the picture's alpha bytes mean nothing.
+    // 0x00RRGGBB words lie in memory as the bytes B, G, R, X of format 6.
     for (int y = 0; y < height_; ++y)
-    {
-        const std::uint32_t* in = picture_.data() + static_cast<std::size_t>(y) * width_;
-        std::uint8_t* out = image.Data() + static_cast<std::ptrdiff_t>(y) * image.Pitch();
-        for (int x = 0; x < width_; ++x)
-        {
-            out[3 * x] = static_cast<std::uint8_t>(in[x]);
-            out[3 * x + 1] = static_cast<std::uint8_t>(in[x] >> 8);
-            out[3 * x + 2] = static_cast<std::uint8_t>(in[x] >> 16);
-        }
-    }
-    if (!tga->Save(fileName, &image))
-    {
-        LogError("RendererSoft::SaveScreenshot %s not written", fileName);
-        return false;
-    }
-    LogMessage("RendererSoft: screenshot %s", fileName);
+        std::memcpy(picture.RowAddress(y), picture_.data() + static_cast<std::size_t>(y) * width_,
+                    static_cast<std::size_t>(width_) * 4);
     return true;
 }
 
@@ -631,4 +587,10 @@ extern "C" void* GetInterface()
 {
     static Zubo::Gamebase::Render::Soft::RendererSoft renderer;
     return static_cast<void*>(static_cast<Zubo::Gamebase::XRenderer*>(&renderer));
+}
+
+// What the module is: checked by the application before it takes the interface.
+extern "C" Zubo::Gamebase::ModuleKind GetModuleKind()
+{
+    return Zubo::Gamebase::XRenderer::kModuleKind;
 }

@@ -11,35 +11,15 @@
 // WindowToPicture maps mouse positions back (PictureViewport). Its pixel
 // format is 6 (32 bits, X8R8G8B8) whatever depth was asked for.
 //
-// Blend modes: see SoftRaster.h. The start of every scene (BeginScene)
-// fills the picture with the colour record's clear colour and resets the
-// clip rectangle to the whole picture.
-//
-// States (SetState(state, value, stage); the values are kept for states
-// 0..31 of stages 0..3, others are ignored):
-//   0  corner snapping: 1 (the default) rounds projected corners to whole
-//      pixels, so quads whose corners land on pixel edges draw exactly like
-//      DrawSection (tiles meet without seams); 0 keeps sub-pixel positions
-//   1  depth test: 0 off (the default), 1 on; kept for the other renderers,
-//      the software picture has no depth buffer and draws in call order
-//   2  texture addressing of rasterised quads (DrawQuad, and 3-D quads that
-//      are not flat rectangles): 0 (the default) stops coordinates outside
-//      0..1 at the texture's edge, 1 repeats the texture
-//   3  colour operation: 1 (the default) multiplies texels by the colour;
-//      0 takes the alpha from states 5 and 6
-//   5, 6  alpha operands while state 3 is 0: 4 the texel's alpha, 5 the
-//      colour's alpha (defaults 4 and 5); the software renderer always
-//      multiplies texel alpha by colour alpha, which is what both settings
-//      the program uses describe
-//   22, 23, 24  magnification, minification and mip filter: 25 nearest
-//      texel (the default), 26 linear; the software renderer always takes
-//      the nearest texel, mip levels do not exist
-// Colour record (SetColorRecord, five words):
-//   0  clear colour of BeginScene (0xAARRGGBB, alpha ignored; default 0,
-//      black)
-//   1  tint of blend mode 6: per channel 0x80 is unchanged (default
-//      0xFF808080)
-//   2..4  kept, unused
+// States, blend modes and the colour record mean what devices/RenderStates.h
+// says, with these limits of a picture in memory: values are kept for states
+// 0..31 of stages 0..3 (others are ignored); the depth test is kept but the
+// picture has no depth buffer and draws in call order; the alpha operands
+// always multiply texel alpha by colour alpha (what both settings the
+// program uses describe); every filter takes the nearest texel and mip
+// levels do not exist. The start of every scene (BeginScene) fills the
+// picture with the colour record's clear colour and resets the clip
+// rectangle to the whole picture.
 //
 // Once initialised it makes the asset project's textures, sections and
 // fonts (RendererAssets) and gives them back in Release.
@@ -128,15 +108,15 @@ public:
     void DrawSection(int x, int y, const Torvex::Asset::SectionRecord& section, ArgbColour colour = kOpaqueWhite,
                      int width = -1, int height = -1, int reserved1 = -1, int reserved2 = 0) override;
     void SetBlendMode(int mode) override;
-    bool SaveScreenshot(const char* fileName) override;
+    bool ReadPixels(Graphic::ImageData& picture) override;
     void GetPixelOffset(float& x, float& y) const override;
+    // Presents without waiting for the display: the application paces it.
+    bool PresentsWithVsync() const override { return false; }
 
     // Beyond the interface. The picture pixel under a window position (mouse
     // coordinates); false on the letterbox bars or without a window, where
     // the position is clamped to the picture.
     bool WindowToPicture(int windowX, int windowY, int& pictureX, int& pictureY) const;
-    // A state's value, 0 for one outside the table.
-    int GetState(int state, int stage = 0) const;
     const std::uint32_t* Pixels() const { return picture_.data(); }
 
 private:

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "plugins/RendererCommon/PictureViewport.h"
 #include "base/Log.h"
+#include "plugins/RendererCommon/PictureViewport.h"
 
 namespace Zubo::Gamebase::Render::Soft
 {

@@ -58,7 +58,7 @@ u32 ApplyTint(u32 colour, u32 tint)
 
 Shade ShadeFor(int mode, u32 colour, u32 tint, bool coverage)
 {
-    if (mode == kBlendTinted)
+    if (mode == BlendMode::Tinted)
         colour = ApplyTint(colour, tint);
     const u32 a = Ch(colour, 24);
     const u32 r = Ch(colour, 16);
@@ -67,13 +67,13 @@ Shade ShadeFor(int mode, u32 colour, u32 tint, bool coverage)
     Shade s;
     switch (mode)
     {
-    case kBlendOpaque:
+    case BlendMode::Opaque:
         s.op = coverage ? Op::Test : Op::Copy;
         s.fr = r;
         s.fg = g;
         s.fb = b;
         break;
-    case kBlendOpaqueTested:
+    case BlendMode::OpaqueTested:
         s.op = a < 128 ? Op::Skip : Op::Test;
         s.fa = a;
         s.fr = r;
@@ -81,14 +81,14 @@ Shade ShadeFor(int mode, u32 colour, u32 tint, bool coverage)
         s.fb = b;
         break;
     default:
-        s.op = mode == kBlendAdditive ? Op::Add : Op::Blend;
+        s.op = mode == BlendMode::Additive ? Op::Add : Op::Blend;
         if (a == 0)
             s.op = Op::Skip;
         s.fa = a;
         s.fr = MulDiv255(r, a);
         s.fg = MulDiv255(g, a);
         s.fb = MulDiv255(b, a);
-        if (mode == kBlendColourAlpha && !coverage)
+        if (mode == BlendMode::ColourAlpha && !coverage)
         {
             s.mod = Mod::ReplaceAlpha;
             return s;

@@ -8,40 +8,18 @@
 // are straight 0xAARRGGBB words; a texel is multiplied by the colour channel
 // by channel (-1, opaque white, leaves it as it is).
 //
-// Blend modes (SetBlendMode):
-//   1 opaque         the source replaces the picture; all alpha is ignored
-//   2 opaque, tested the source replaces the picture where its alpha
-//                    (texel alpha x colour alpha) is at least 128, and
-//                    leaves it alone elsewhere: hard-edged sprites without
-//                    the cost of blending
-//   3 alpha          source over picture: s + d x (1 - alpha), alpha being
-//                    texel alpha x colour alpha
-//   4 colour alpha   as 3, but only the colour's alpha counts: the texture's
-//                    own alpha is ignored, so a whole picture fades evenly
-//   6 tinted alpha   as 3, with the colour first multiplied by the colour
-//                    record's tint (word 1; 0x80 per channel is unchanged,
-//                    the default 0xFF808080 makes 6 look exactly like 3)
-//   8 additive       d + s x alpha per channel, saturating at 255: glows and
-//                    highlights brighten what lies below
-//   any other value acts as 3.
+// Blend modes: devices/RenderStates.h (BlendMode); any other number acts as
+// BlendMode::Alpha.
 // Text is a coverage mask: where a glyph has no pixel nothing is drawn, so
 // in the opaque modes glyph pixels are drawn solid and the cell around them
 // stays as it was.
 #include <cstdint>
 #include <vector>
 
+#include "devices/RenderStates.h"
+
 namespace Zubo::Gamebase::Render::Soft
 {
-
-enum BlendMode : int
-{
-    kBlendOpaque = 1,
-    kBlendOpaqueTested = 2,
-    kBlendAlpha = 3,
-    kBlendColourAlpha = 4,
-    kBlendTinted = 6,
-    kBlendAdditive = 8
-};
 
 // A 32-bit picture of 0xAARRGGBB words, rows pitch words apart.
 struct Surface
@@ -125,7 +103,7 @@ private:
 
     Surface surface_;
     Box clip_;
-    int mode_ = kBlendAlpha;
+    int mode_ = BlendMode::Alpha;
     std::uint32_t tint_ = 0xFF808080u;
     std::vector<int> columns_; // scratch: source column of each destination column
 };

@@ -32,7 +32,6 @@ public:
     bool Upload(const Graphic::ImageData& image);
 
     Texels View() const { return Texels{texels_.data(), width_, height_, width_}; }
-    std::uint32_t Texel(int x, int y) const { return texels_[static_cast<std::size_t>(y) * width_ + x]; }
 
 private:
     int width_;

@@ -12,6 +12,7 @@
 
 #include "FrameTestSupport.h"
 #include "assets/XAssetLoader.h"
+#include "devices/RenderStates.h"
 #include "devices/SectionRecord.h"
 #include "image/IAbstractFormat.h"
 #include "image/ImageData.h"
@@ -128,7 +129,7 @@ TEST(AssetFrame, ProjectLoadedByTheFrameDrawsTheGoldenPicture)
 
         ASSERT_TRUE(renderer->BeginScene());
         renderer->FillRect(0, 0, 240, 160, 0xFF203040u);
-        renderer->SetBlendMode(XRenderer::BlendAlpha);
+        renderer->SetBlendMode(BlendMode::Alpha);
         renderer->DrawSection(8, 8, app.Section("Block"));
         renderer->DrawSection(32, 0, app.Section("Gem"));
         renderer->DrawSection(72, 8, app.Section("Checker"));

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "app/Console.h"
+#include "app/SoftwarePicture.h"
+#include "image/BitmapFont.h"
 
 namespace
 {
 
 using Zubo::Gamebase::Console;
+using Zubo::Gamebase::SoftwarePicture;
 
 TEST(Console, HistoryKeepsTheNewest49Lines)
 {
@@ -30,8 +36,19 @@ TEST(Console, TypingEditsTheInputLine)
     EXPECT_EQ(console.TakeInputLine(), "ab");
     EXPECT_EQ(console.InputLine(), "");
     console.Type(8); // nothing to remove
-    console.Type(0xE9);
-    EXPECT_EQ(console.InputLine(), "\xE9");
+}
+
+TEST(Console, TypedCodePointsAreKeptInUtf8AndBackspaceTakesWholeCharacters)
+{
+    Console console;
+    for (char32_t c : {U'\u00E9', U'\u20AC', U'\U0001F600', char32_t(0xD800), char32_t(0x110000)})
+        console.Type(c);
+    EXPECT_EQ(console.InputLine(), "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"); // surrogates and beyond dropped
+    console.Type(8);
+    EXPECT_EQ(console.InputLine(), "\xC3\xA9\xE2\x82\xAC");
+    console.Type(8);
+    console.Type(8);
+    EXPECT_EQ(console.InputLine(), "");
 }
 
 TEST(Console, LinesAreParsedFirstRuleFirst)
@@ -64,6 +81,25 @@ TEST(Console, LinesAreParsedFirstRuleFirst)
         EXPECT_EQ(parsed.key, c.key) << c.line;
         EXPECT_EQ(parsed.value, c.value) << c.line;
     }
+}
+
+// The picture drawn without a renderer takes UTF-8 like everything else and
+// shows it with the built-in font's Latin-1 glyphs; what the font lacks is '?'.
+TEST(SoftwarePicture, DrawsUtf8TextWithTheLatin1Glyphs)
+{
+    SoftwarePicture picture;
+    picture.Clear(SoftwarePicture::kBlack);
+    picture.DrawText(0, 0, "\xC3\xA9\xE2\x82\xAC", SoftwarePicture::kWhite); // e acute, euro sign
+
+    std::vector<std::uint32_t> expected(static_cast<std::size_t>(SoftwarePicture::kWidth) * 16,
+                                        SoftwarePicture::kBlack);
+    Zubo::Graphic::BitmapFont::DrawText(expected.data(), SoftwarePicture::kWidth, 16, SoftwarePicture::kWidth * 4, 0,
+                                        0, "\xE9?", SoftwarePicture::kWhite);
+    int differences = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+            differences += picture.Pixel(x, y) != expected[static_cast<std::size_t>(y) * SoftwarePicture::kWidth + x];
+    EXPECT_EQ(differences, 0);
 }
 
 } // namespace

@@ -129,20 +129,4 @@ TEST(FrameSettings, ATruncatedPayloadReadsTheMissingFieldsAsZero)
     EXPECT_FALSE(s.fullscreen);
 }
 
-TEST(FrameSettings, SaveToFileReplacesTheOldFile)
-{
-    const std::string path = testing::TempDir() + "framesettings_" + std::to_string(::getpid()) + ".cfg";
-    FrameSettings first = Sample();
-    ASSERT_TRUE(first.SaveToFile(path));
-    first.fxVolume = 5;
-    ASSERT_TRUE(first.SaveToFile(path));
-    Zubo::IO::FileStream in(path.c_str(), 1);
-    ASSERT_TRUE(in.IsOpen());
-    FrameSettings loaded;
-    ASSERT_TRUE(loaded.Load(in));
-    EXPECT_EQ(loaded.fxVolume, 5);
-    in.Close();
-    std::remove(path.c_str());
-}
-
 } // namespace

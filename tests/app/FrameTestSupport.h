@@ -19,6 +19,7 @@
 #include "devices/XMusic.h"
 #include "devices/XRenderer.h"
 #include "devices/XSound.h"
+#include "image/ImageData.h"
 #include "platform/clock.h"
 #include "platform/headless.h"
 #include "platform/module.h"
@@ -67,7 +68,9 @@ public:
     int scenes = 0;
     int fontRequests = 0;
     std::vector<TextCall> texts;
-    std::vector<std::string> screenshots;
+    int pixelReads = 0;
+    std::uint32_t pictureColour = 0x00336699u;
+    bool vsync = false;
     FakeFont font;
 
     void ReleaseTexture(XTexture*) override {}
@@ -146,12 +149,19 @@ public:
     }
     void DrawSection(int, int, const Torvex::Asset::SectionRecord&, ArgbColour, int, int, int, int) override {}
     void SetBlendMode(int) override {}
-    bool SaveScreenshot(const char* fileName) override
+    bool ReadPixels(Zubo::Graphic::ImageData& picture) override
     {
-        screenshots.emplace_back(fileName);
+        ++pixelReads;
+        // A small picture of the back buffer's colour, 0x00RRGGBB.
+        if (!picture.CreateData(4, 2, Zubo::Graphic::PF_X8R8G8B8))
+            return false;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x)
+                std::memcpy(picture.PixelAddress(x, y), &pictureColour, 4);
         return true;
     }
     void GetPixelOffset(float& x, float& y) const override { x = y = 0.0f; }
+    bool PresentsWithVsync() const override { return vsync; }
 
 private:
     void Log(const std::string& what) { journal_.push_back(name_ + "." + what); }

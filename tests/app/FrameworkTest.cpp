@@ -94,6 +94,8 @@ TEST(PluginChain, RendererFallbackOrderAndFailures)
         {"a path is refused for the default chain", "../lib/RendererSDL.so", {}, {}, true, {"gl"},
          "RendererGL.so", 0, "is not a file name in the program folder"},
         {"no input module: a box", "", {}, {"InputSDL.so"}, false, {}, "RendererGL.so", 1, nullptr},
+        {"an input module named as the renderer is refused, not called", "InputSDL.so", {}, {}, true, {"gl"},
+         "RendererGL.so", 0, "is an input module (interface version 1), refused as the renderer module"},
     };
     for (const Case& c : cases)
     {
@@ -174,6 +176,36 @@ TEST(PluginChain, SilentStandInsAndFrameEvents)
     EXPECT_EQ(rig.loader.LoadedCount(), 0);
 }
 
+// Modules named in the wrong place, as a hand-edited settings file or the
+// console can name them: refused with a log line, the stand-ins or the chain
+// take over, and the refused name is not kept for the settings file.
+TEST(PluginChain, ModulesOfTheWrongKindAreRefusedAndForgotten)
+{
+    TestSupport::LogCapture log;
+    {
+        FrameRig rig;
+        rig.app->soundModule = "RendererSoft.so";
+        rig.app->musicModule = "InputSDL.so";
+        ASSERT_TRUE(rig.app->InitDevices());
+        EXPECT_EQ(rig.app->soundModule, "");
+        EXPECT_EQ(rig.app->musicModule, "");
+        EXPECT_NE(rig.app->GetSound(), static_cast<XSound*>(&rig.sound)) << "the silent sound stands in";
+        EXPECT_NE(rig.app->GetMusic(), static_cast<XMusic*>(&rig.music)) << "the silent music stands in";
+        EXPECT_TRUE(log.Contains("RendererSoft.so is a renderer module (interface version 1), refused as the sound"));
+        EXPECT_EQ(rig.loader.LoadedCount(), 2) << "the refused modules were freed again";
+
+        // The console's switch to an input module keeps the running renderer.
+        EXPECT_FALSE(rig.app->SwitchRenderer("InputSDL.so"));
+        EXPECT_EQ(rig.app->GetRenderer(), static_cast<XRenderer*>(&rig.gl));
+        EXPECT_EQ(rig.app->rendererModule, "RendererGL.so");
+    }
+    FrameRig rig;
+    rig.app->inputModule = "RendererSoft.so";
+    EXPECT_FALSE(rig.app->InitDevices());
+    EXPECT_EQ(rig.app->inputModule, "");
+    EXPECT_EQ(rig.box.shown.size(), 1u);
+}
+
 TEST(Settings, RoundTripThroughTheFrame)
 {
     TestSupport::LogCapture log;
@@ -205,6 +237,20 @@ TEST(Settings, RoundTripThroughTheFrame)
     EXPECT_EQ(rig.app->Frame().displayHeight, 768);
     EXPECT_EQ(rig.app->Frame().pixelFormat, 6);
     EXPECT_TRUE(rig.app->Frame().fullscreen);
+}
+
+TEST(Settings, SavingAgainReplacesTheFile)
+{
+    TestSupport::LogCapture log;
+    FrameRig rig;
+    rig.app->SetValue("FX.Volume", "30");
+    ASSERT_TRUE(rig.app->SaveSettingsFile());
+    rig.app->SetValue("FX.Volume", "5");
+    ASSERT_TRUE(rig.app->SaveSettingsFile());
+    rig.RenewApp();
+    ASSERT_TRUE(rig.app->LoadSettingsFile());
+    EXPECT_EQ(rig.app->GetEffectsVolume(), 5);
+    EXPECT_FALSE(std::filesystem::exists(rig.folder / "torvex.cfg.tmp"));
 }
 
 TEST(Settings, AForeignFileGivesTheDefaultMode)

@@ -8,6 +8,7 @@
 #include "FrameTestSupport.h"
 #include "StateTestSupport.h"
 #include "app/PendingStates.h"
+#include "image/ImageFormatManager.h"
 #include "platform/keys.h"
 #include "services/EventQueue.h"
 #include "support/LogCapture.h"
@@ -248,6 +249,49 @@ TEST(MainLoop, ShutdownPopsStatesSavesSettingsThenUnloadsAndDestroysTheWindow)
     EXPECT_EQ(rig.loader.LoadedCount(), 0) << "every module was freed";
 }
 
+// Where nothing paces the loop (no renderer, or one that presents without
+// vsync), each pass waits for the rest of its frame at the display's refresh
+// rate (60 Hz where the window cannot tell); the setting turns that off.
+TEST(MainLoop, PassesWithoutVsyncWaitForTheRestOfTheirFrame)
+{
+    struct Case
+    {
+        const char* what;
+        bool devices;
+        bool vsync;
+        const char* capSetting; // "Video.FrameCap", or null to leave it
+        double drawing;         // seconds a drawn frame takes
+        int sleeps;
+        double each;
+    };
+    const Case cases[] = {
+        {"no vsync: the rest of 1/60 s", true, false, nullptr, 0.0, 5, 1.0 / 60},
+        {"the drawing time counts", true, false, nullptr, 0.01, 5, 1.0 / 60 - 0.01},
+        {"a frame longer than the refresh waits for nothing", true, false, nullptr, 0.02, 0, 0.0},
+        {"vsync paces the loop", true, true, nullptr, 0.0, 0, 0.0},
+        {"the setting turns the cap off", true, false, "0", 0.0, 0, 0.0},
+        {"without a renderer too", false, false, nullptr, 0.0, 5, 1.0 / 60},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LoopRig rig;
+        if (!c.devices)
+            rig.app->onInit = [](TestApp&) { return true; };
+        rig.gl.vsync = c.vsync;
+        rig.gl.onBeginScene = [&] { rig.clock.Advance(c.drawing); };
+        if (c.capSetting)
+            rig.app->SetValue("Video.FrameCap", c.capSetting);
+        rig.app->SetFrameLimit(5);
+        const int ticksBefore = rig.app->ticks;
+        EXPECT_EQ(rig.Run([](FrameRig& r, int) { r.clock.Advance(0.05); }), 0);
+        EXPECT_EQ(rig.clock.SleepCount(), c.sleeps);
+        EXPECT_NEAR(rig.clock.SleptSeconds(), c.sleeps * c.each, 1e-9);
+        // The fixed steps keep to the clock whatever the pacing.
+        EXPECT_GE(rig.app->ticks - ticksBefore, 4);
+    }
+}
+
 TEST(MainLoop, F3SavesScreenshotsUnderTheFirstUnusedNumbers)
 {
     LoopRig rig;
@@ -266,9 +310,17 @@ TEST(MainLoop, F3SavesScreenshotsUnderTheFirstUnusedNumbers)
             if (r.app->FramesRun() == 4)
                 r.pump.Queue(r.Window(), Msg::Close);
         });
-    ASSERT_EQ(rig.gl.screenshots.size(), 2u);
-    EXPECT_EQ(std::filesystem::path(rig.gl.screenshots[0]), rig.folder / "shot2.tga");
-    EXPECT_EQ(std::filesystem::path(rig.gl.screenshots[1]), rig.folder / "shot3.tga");
+    // The renderer hands back its picture; the application names and saves it.
+    EXPECT_EQ(rig.gl.pixelReads, 2);
+    for (const char* name : {"shot2.tga", "shot3.tga"})
+    {
+        const auto shot = Zubo::Graphic::GetImageFormatManager().LoadImage((rig.folder / name).c_str());
+        ASSERT_NE(shot, nullptr) << name;
+        EXPECT_EQ(shot->Width(), 4);
+        EXPECT_EQ(shot->Format(), Zubo::Graphic::PF_R8G8B8);
+        EXPECT_EQ(shot->GetPixel(3, 1), 0x336699u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(rig.folder / "shot4.tga"));
     EXPECT_EQ(std::filesystem::file_size(rig.folder / "shot1.tga"), 3u);
 }
 
@@ -278,15 +330,15 @@ TEST(Screenshots, NumberingSkipsTakenNumbers)
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     int counter = 0;
-    EXPECT_EQ(CXFrameApp::NextScreenshotPath(folder.string(), counter), (folder / "shot1.tga").string());
+    EXPECT_EQ(NextScreenshotPath(folder.string(), counter), (folder / "shot1.tga").string());
     EXPECT_EQ(counter, 1);
 
     counter = 0;
     for (const char* name : {"shot1.tga", "shot2.tga", "shot4.tga"})
         std::fclose(std::fopen((folder / name).c_str(), "wb"));
-    EXPECT_EQ(CXFrameApp::NextScreenshotPath(folder.string(), counter), (folder / "shot3.tga").string());
+    EXPECT_EQ(NextScreenshotPath(folder.string(), counter), (folder / "shot3.tga").string());
     std::fclose(std::fopen((folder / "shot3.tga").c_str(), "wb"));
-    EXPECT_EQ(CXFrameApp::NextScreenshotPath(folder.string(), counter), (folder / "shot5.tga").string());
+    EXPECT_EQ(NextScreenshotPath(folder.string(), counter), (folder / "shot5.tga").string());
     std::filesystem::remove_all(folder);
 }
 

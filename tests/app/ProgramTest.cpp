@@ -6,7 +6,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,11 +19,11 @@
 namespace
 {
 
-// Runs the corvanta program beside the tests headless, with its settings in
-// configHome; answers its exit status, or -1 when it did not end in time.
-int RunProgram(const std::vector<std::string>& arguments, const std::filesystem::path& configHome)
+// Starts program headless, with its settings in configHome and its stderr
+// in errorFile (when given); answers the child's process id, or -1.
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& configHome, const std::filesystem::path& errorFile = {})
 {
-    const std::string program = Platform::ProgramFolder() + "corvanta";
     std::vector<std::string> args{program};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -35,9 +38,17 @@ int RunProgram(const std::vector<std::string>& arguments, const std::filesystem:
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
         ::unsetenv("XDG_RUNTIME_DIR"); // no debug viewer, no remote socket
+        if (!errorFile.empty())
+            std::freopen(errorFile.c_str(), "w", stderr);
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
+    return child;
+}
+
+// The child's exit status, or -1 when it did not end in time (it is killed).
+int WaitForProgram(pid_t child)
+{
     if (child < 0)
         return -1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -55,13 +66,43 @@ int RunProgram(const std::vector<std::string>& arguments, const std::filesystem:
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+const std::string& Program()
+{
+    static const std::string program = Platform::ProgramFolder() + "corvanta";
+    return program;
+}
+
+// Runs the corvanta program beside the tests headless, with its settings in
+// configHome; answers its exit status, or -1 when it did not end in time.
+int RunProgram(const std::vector<std::string>& arguments, const std::filesystem::path& configHome)
+{
+    return WaitForProgram(StartProgram(Program(), arguments, configHome));
+}
+
+// Whether process pid has a handler for signal number (its "SigCgt" mask).
+bool CatchesSignal(pid_t pid, int number)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (number - 1)) & 1;
+    return false;
+}
+
+std::filesystem::path FreshFolder(const std::string& name)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
 TEST(Program, RunsHeadlessForSomeFramesSavesItsSettingsAndExits0)
 {
-    if (::access((Platform::ProgramFolder() + "corvanta").c_str(), X_OK) != 0)
-        GTEST_SKIP() << "the corvanta program is not built";
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / ("corvanta-home-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home);
+    ASSERT_EQ(::access(Program().c_str(), X_OK), 0) << "the corvanta program is not built";
+    const std::filesystem::path home = FreshFolder("corvanta-home");
 
     EXPECT_EQ(RunProgram({"--frames", "30", "-w"}, home), 0);
     const std::filesystem::path settings = home / "Zubo Games" / "Corvanta" / "torvex.cfg";
@@ -73,6 +114,37 @@ TEST(Program, RunsHeadlessForSomeFramesSavesItsSettingsAndExits0)
     EXPECT_EQ(RunProgram({"--frames", "several"}, home), 2);
     EXPECT_EQ(RunProgram({"--version"}, home), 0);
     std::filesystem::remove_all(home);
+}
+
+// Closing the terminal ends the program as SIGTERM does: it shuts down in
+// order and saves its settings.
+TEST(Program, HangUpSavesTheSettingsAndExits0)
+{
+    const std::filesystem::path home = FreshFolder("corvanta-hangup");
+    const pid_t child = StartProgram(Program(), {"-w"}, home);
+    ASSERT_GT(child, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!CatchesSignal(child, SIGHUP) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::kill(child, SIGHUP);
+    EXPECT_EQ(WaitForProgram(child), 0);
+    EXPECT_TRUE(std::filesystem::exists(home / "Zubo Games" / "Corvanta" / "torvex.cfg"));
+    std::filesystem::remove_all(home);
+}
+
+// A program folder without any renderer module: the start-up fails with the
+// message and exit status 1 instead of running on without drawing.
+TEST(Program, WithoutRendererModulesStartUpFailsWith1)
+{
+    const std::filesystem::path folder = FreshFolder("corvanta-bare");
+    for (const char* file : {"corvanta", "libtorvex.so", "InputSDL.so", "libRendererCommon.so"})
+        std::filesystem::copy_file(Platform::ProgramFolder() + file, folder / file);
+    const std::filesystem::path errors = folder / "stderr.txt";
+    EXPECT_EQ(WaitForProgram(StartProgram((folder / "corvanta").string(), {"--frames", "5"}, folder, errors)), 1);
+    std::ifstream in(errors);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("An error occurred. Please rerun the setup."), std::string::npos) << text;
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

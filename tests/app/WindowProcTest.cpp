@@ -141,6 +141,23 @@ TEST(Console, DrawnWithTheRendererNewestLineLowest)
     EXPECT_EQ(rig.gl.fontRequests, 2);
 }
 
+// Text stays UTF-8 inside the program: typed code points enter the input line
+// as UTF-8, which is what the renderer's DrawText reads.
+TEST(Console, TypedLettersReachTheRendererInUtf8)
+{
+    Started rig(true);
+    rig.Send(Msg::KeyDown, Platform::kVirtualKeyF11);
+    for (const Platform::WParam code : {0xE9u, 0x20ACu, 0x1F600u, 0x110000u})
+        rig.Send(Msg::Char, code);
+    rig.app->DrawFrame();
+    ASSERT_TRUE(rig.app->DrawFrame());
+    ASSERT_FALSE(rig.gl.texts.empty());
+    EXPECT_EQ(rig.gl.texts.back().text, "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80_");
+    rig.Send(Msg::Char, 8);
+    rig.Send(Msg::Char, 13);
+    EXPECT_EQ(rig.app->InputLine(), "");
+}
+
 TEST(Console, WithoutARendererItIsPaintedIntoTheWindowPicture)
 {
     Started rig(false);

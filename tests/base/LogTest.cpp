@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/ipc.h"
 #include "base/Log.h"
+#include "platform/ipc.h"
 #include "support/LogCapture.h"
 
 namespace

@@ -33,32 +33,32 @@ TEST(Text, Utf8Validity)
         {"\xE6\x97x", false},                 // cut short in the middle
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Platform::IsValidUtf8(c.text), c.valid) << '"' << c.text << '"';
+        EXPECT_EQ(Zubo::Text::IsValidUtf8(c.text), c.valid) << '"' << c.text << '"';
 }
 
 TEST(Text, StrictUtf16Conversions)
 {
     std::u16string wide = u"stale";
-    EXPECT_TRUE(Platform::Utf8ToUtf16("a\xC3\xA9\xF0\x9D\x84\x9E", wide));
+    EXPECT_TRUE(Zubo::Text::Utf8ToUtf16("a\xC3\xA9\xF0\x9D\x84\x9E", wide));
     EXPECT_EQ(wide, std::u16string({u'a', 0xE9, 0xD834, 0xDD1E}));
-    EXPECT_EQ(Platform::Utf16LengthOf("a\xC3\xA9\xF0\x9D\x84\x9E"), 4);
+    EXPECT_EQ(Zubo::Text::Utf16LengthOf("a\xC3\xA9\xF0\x9D\x84\x9E"), 4);
 
     std::string narrow;
-    EXPECT_TRUE(Platform::Utf16ToUtf8(wide, narrow));
+    EXPECT_TRUE(Zubo::Text::Utf16ToUtf8(wide, narrow));
     EXPECT_EQ(narrow, "a\xC3\xA9\xF0\x9D\x84\x9E");
-    EXPECT_EQ(Platform::Utf8LengthOf(wide), 7);
+    EXPECT_EQ(Zubo::Text::Utf8LengthOf(wide), 7);
 
-    EXPECT_FALSE(Platform::Utf8ToUtf16("ok\xC0\x80", wide));
+    EXPECT_FALSE(Zubo::Text::Utf8ToUtf16("ok\xC0\x80", wide));
     EXPECT_TRUE(wide.empty());
-    EXPECT_EQ(Platform::Utf16LengthOf("\xFF"), -1);
+    EXPECT_EQ(Zubo::Text::Utf16LengthOf("\xFF"), -1);
 
     const std::u16string broken[] = {{0xD834}, {0xDD1E}, {0xD834, u'a'}, {0xDD1E, 0xD834}};
     for (const std::u16string& text : broken)
     {
         narrow = "stale";
-        EXPECT_FALSE(Platform::Utf16ToUtf8(text, narrow));
+        EXPECT_FALSE(Zubo::Text::Utf16ToUtf8(text, narrow));
         EXPECT_TRUE(narrow.empty());
-        EXPECT_FALSE(Platform::IsValidUtf16(text));
+        EXPECT_FALSE(Zubo::Text::IsValidUtf16(text));
     }
 }
 
@@ -67,11 +67,11 @@ TEST(Text, Latin1)
     std::string all;
     for (int i = 0; i < 256; ++i)
         all += static_cast<char>(i);
-    const std::string utf8 = Platform::Latin1ToUtf8(all);
-    EXPECT_TRUE(Platform::IsValidUtf8(utf8));
+    const std::string utf8 = Zubo::Text::Latin1ToUtf8(all);
+    EXPECT_TRUE(Zubo::Text::IsValidUtf8(utf8));
     EXPECT_EQ(utf8.size(), 128u + 2 * 128u);
-    EXPECT_EQ(Platform::Utf8ToLatin1(utf8), all);
-    EXPECT_EQ(Platform::Latin1ToUtf8("caf\xE9"), "caf\xC3\xA9");
+    EXPECT_EQ(Zubo::Text::Utf8ToLatin1(utf8), all);
+    EXPECT_EQ(Zubo::Text::Latin1ToUtf8("caf\xE9"), "caf\xC3\xA9");
 
     const struct
     {
@@ -85,7 +85,7 @@ TEST(Text, Latin1)
         {"\xED\xA0\x80", "???"},                // surrogate: each byte is broken on its own
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Platform::Utf8ToLatin1(c.utf8), c.latin1) << '"' << c.utf8 << '"';
+        EXPECT_EQ(Zubo::Text::Utf8ToLatin1(c.utf8), c.latin1) << '"' << c.utf8 << '"';
 }
 
 } // namespace

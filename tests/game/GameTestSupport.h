@@ -247,8 +247,9 @@ public:
         sections.push_back({x, y, section.flags, width, height, blend});
     }
     void SetBlendMode(int mode) override { blend = mode; }
-    bool SaveScreenshot(const char*) override { return false; }
+    bool ReadPixels(Zubo::Graphic::ImageData&) override { return false; }
     void GetPixelOffset(float& x, float& y) const override { x = y = 0.0f; }
+    bool PresentsWithVsync() const override { return false; }
 };
 
 } // namespace GameTest

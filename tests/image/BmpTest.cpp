@@ -72,22 +72,13 @@ Bytes BmpFile(const BmpHeader& h, const std::vector<std::uint32_t>& colours, con
 std::unique_ptr<ImageData> Load(const Bytes& file)
 {
     CFormatBMP codec;
-    ReadStream stream(file);
-    return codec.LoadFrom(*stream, "test.bmp");
+    return LoadWith(codec, file, "test.bmp");
 }
 
 Bytes Saved(const ImageData& image)
 {
     CFormatBMP codec;
-    Zubo::IO::MemoryStream out;
-    out.Open(nullptr, 0, Zubo::IO::kModeWrite);
-    EXPECT_TRUE(codec.SaveTo(out, &image));
-    return Collect(out);
-}
-
-Bytes Row(const ImageData& image, int y)
-{
-    return Bytes(image.RowAddress(y), image.RowAddress(y) + image.RowSize());
+    return SavedWith(codec, image);
 }
 
 std::uint32_t U32(const Bytes& b, std::size_t at)
@@ -525,14 +516,7 @@ TEST(Bmp, SaveReportsEveryShortWrite)
 {
     const ImageData image = Sample(PF_INDEX8, 5, 3);
     CFormatBMP codec;
-    const std::size_t size = Saved(image).size();
-    for (std::size_t capacity = 0; capacity < size; ++capacity)
-    {
-        FullStream stream(capacity);
-        ASSERT_FALSE(codec.SaveTo(stream, &image)) << capacity;
-    }
-    FullStream roomy(size);
-    EXPECT_TRUE(codec.SaveTo(roomy, &image));
+    ExpectEveryShortWriteFails(codec, image);
 }
 
 TEST(Bmp, ContentDecidesOverTheExtension)

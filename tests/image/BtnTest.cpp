@@ -12,12 +12,7 @@ using namespace ImageTest;
 namespace
 {
 
-IAbstractFormat& Btn()
-{
-    IAbstractFormat* codec = GetImageFormatManager().FindFormat("BTN Image");
-    EXPECT_NE(codec, nullptr);
-    return *codec;
-}
+IAbstractFormat& Btn() { return CodecNamed("BTN Image"); }
 
 TEST(Btn, LoadsIndexesWithTheBuiltInPalette)
 {

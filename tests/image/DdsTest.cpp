@@ -18,18 +18,9 @@ using namespace ImageTest;
 namespace
 {
 
-IAbstractFormat& Dds()
-{
-    IAbstractFormat* codec = GetImageFormatManager().FindFormat("DDS Image");
-    EXPECT_NE(codec, nullptr);
-    return *codec;
-}
+IAbstractFormat& Dds() { return CodecNamed("DDS Image"); }
 
-std::unique_ptr<ImageData> Load(const Bytes& bytes)
-{
-    ReadStream stream(bytes);
-    return Dds().LoadFrom(*stream, "test.dds");
-}
+std::unique_ptr<ImageData> Load(const Bytes& bytes) { return LoadWith(Dds(), bytes, "test.dds"); }
 
 // The magic and the 124-byte header; pixel (x, y) of an uncompressed file is
 // the bytes x, y, x + y, 200 + x.

@@ -20,12 +20,7 @@ using namespace ImageTest;
 namespace
 {
 
-IAbstractFormat& Gif()
-{
-    IAbstractFormat* codec = GetImageFormatManager().FindFormat("GIF Image");
-    EXPECT_NE(codec, nullptr);
-    return *codec;
-}
+IAbstractFormat& Gif() { return CodecNamed("GIF Image"); }
 
 std::unique_ptr<ImageSet> LoadSet(const Bytes& bytes)
 {

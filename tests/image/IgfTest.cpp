@@ -13,12 +13,7 @@ using namespace ImageTest;
 namespace
 {
 
-IAbstractFormat& Igf()
-{
-    IAbstractFormat* codec = GetImageFormatManager().FindFormat("IGF Image");
-    EXPECT_NE(codec, nullptr);
-    return *codec;
-}
+IAbstractFormat& Igf() { return CodecNamed("IGF Image"); }
 
 Bytes Save(const ImageData& image)
 {

@@ -1,17 +1,24 @@
 #pragma once
 // Small helpers shared by the image tests: byte builders, streams over
-// vectors, a stream that runs out of room, and a scratch folder.
+// vectors, a stream that runs out of room, loading and saving through a codec
+// in memory, and a scratch folder.
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include "image/IAbstractFormat.h"
+#include "image/ImageData.h"
+#include "image/ImageFormatManager.h"
 #include "io/IIOStream.h"
 #include "io/MemoryStream.h"
 
@@ -89,6 +96,51 @@ inline Bytes Collect(Zubo::IO::MemoryStream& stream)
 {
     const auto& buffer = stream.GetBuffer();
     return Bytes(buffer.Data(), buffer.Data() + buffer.Length());
+}
+
+// The codec registered under description; a test fails when there is none.
+inline Zubo::Graphic::IAbstractFormat& CodecNamed(const char* description)
+{
+    Zubo::Graphic::IAbstractFormat* codec = Zubo::Graphic::GetImageFormatManager().FindFormat(description);
+    EXPECT_NE(codec, nullptr) << description;
+    return *codec;
+}
+
+// What codec loads from bytes, as a file called name.
+inline std::unique_ptr<Zubo::Graphic::ImageData> LoadWith(Zubo::Graphic::IAbstractFormat& codec, const Bytes& bytes,
+                                                          const char* name)
+{
+    ReadStream stream(bytes);
+    return codec.LoadFrom(*stream, name);
+}
+
+// What codec writes for image; a test fails when it writes nothing.
+inline Bytes SavedWith(Zubo::Graphic::IAbstractFormat& codec, const Zubo::Graphic::ImageData& image)
+{
+    Zubo::IO::MemoryStream out;
+    out.Open(nullptr, 0, Zubo::IO::kModeWrite);
+    EXPECT_TRUE(codec.SaveTo(out, &image));
+    return Collect(out);
+}
+
+// Saving image through codec fails at every write that comes up short and
+// succeeds with exactly the room the whole file takes.
+inline void ExpectEveryShortWriteFails(Zubo::Graphic::IAbstractFormat& codec, const Zubo::Graphic::ImageData& image)
+{
+    const std::size_t size = SavedWith(codec, image).size();
+    for (std::size_t capacity = 0; capacity < size; ++capacity)
+    {
+        FullStream stream(capacity);
+        ASSERT_FALSE(codec.SaveTo(stream, &image)) << capacity;
+    }
+    FullStream roomy(size);
+    EXPECT_TRUE(codec.SaveTo(roomy, &image));
+}
+
+// Row y of image, its pixels only.
+inline Bytes Row(const Zubo::Graphic::ImageData& image, int y)
+{
+    return Bytes(image.RowAddress(y), image.RowAddress(y) + image.RowSize());
 }
 
 // A scratch folder removed with everything in it at the end of the test.

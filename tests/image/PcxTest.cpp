@@ -62,22 +62,13 @@ Bytes PaletteTrailer(int marker = 12)
 std::unique_ptr<ImageData> Load(const Bytes& file)
 {
     CFormatPCX codec;
-    ReadStream stream(file);
-    return codec.LoadFrom(*stream, "test.pcx");
+    return LoadWith(codec, file, "test.pcx");
 }
 
 Bytes Saved(const ImageData& image)
 {
     CFormatPCX codec;
-    Zubo::IO::MemoryStream out;
-    out.Open(nullptr, 0, Zubo::IO::kModeWrite);
-    EXPECT_TRUE(codec.SaveTo(out, &image));
-    return Collect(out);
-}
-
-Bytes Row(const ImageData& image, int y)
-{
-    return Bytes(image.RowAddress(y), image.RowAddress(y) + image.RowSize());
+    return SavedWith(codec, image);
 }
 
 ImageData Indexed(const Bytes& row)
@@ -322,14 +313,7 @@ TEST(Pcx, SaveReportsEveryShortWrite)
     for (int i = 0; i < 21; ++i)
         image.Data()[i] = static_cast<std::uint8_t>(i * 37);
     CFormatPCX codec;
-    const std::size_t size = Saved(image).size();
-    for (std::size_t capacity = 0; capacity < size; ++capacity)
-    {
-        FullStream stream(capacity);
-        ASSERT_FALSE(codec.SaveTo(stream, &image)) << capacity;
-    }
-    FullStream roomy(size);
-    EXPECT_TRUE(codec.SaveTo(roomy, &image));
+    ExpectEveryShortWriteFails(codec, image);
 }
 
 TEST(Pcx, RecognisedByTheFirstByte)

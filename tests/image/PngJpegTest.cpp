@@ -28,19 +28,9 @@ using namespace ImageTest;
 namespace
 {
 
-IAbstractFormat& Png()
-{
-    IAbstractFormat* codec = GetImageFormatManager().FindFormat("PNG Image");
-    EXPECT_NE(codec, nullptr);
-    return *codec;
-}
+IAbstractFormat& Png() { return CodecNamed("PNG Image"); }
 
-IAbstractFormat& Jpeg()
-{
-    IAbstractFormat* codec = GetImageFormatManager().FindFormat("JPEG Image");
-    EXPECT_NE(codec, nullptr);
-    return *codec;
-}
+IAbstractFormat& Jpeg() { return CodecNamed("JPEG Image"); }
 
 std::unique_ptr<ImageSet> LoadPng(const Bytes& bytes, const char* name = "test.png")
 {
@@ -62,11 +52,6 @@ const ImageData& ImageOf(const ImageSet& set)
 const ImageData* MaskOf(const ImageSet& set)
 {
     return set.frames.at(0)->layers.at(0)->mask.get();
-}
-
-Bytes Row(const ImageData& image, int y)
-{
-    return Bytes(image.RowAddress(y), image.RowAddress(y) + image.RowSize());
 }
 
 // ---------------------------------------------------------------------------

@@ -42,23 +42,11 @@ struct TgaHeader
     }
 };
 
-IAbstractFormat& Tga()
-{
-    IAbstractFormat* codec = GetImageFormatManager().FindFormat("TGA Image");
-    EXPECT_NE(codec, nullptr);
-    return *codec;
-}
+IAbstractFormat& Tga() { return CodecNamed("TGA Image"); }
 
 std::unique_ptr<ImageData> Load(const Bytes& bytes, const char* name = "test.tga")
 {
-    ReadStream stream(bytes);
-    return Tga().LoadFrom(*stream, name);
-}
-
-Bytes Row(const ImageData& image, int y)
-{
-    const std::uint8_t* p = image.RowAddress(y);
-    return Bytes(p, p + image.RowSize());
+    return LoadWith(Tga(), bytes, name);
 }
 
 TEST(Tga, RawRowsAreStoredBottomUpUnlessFlagged)

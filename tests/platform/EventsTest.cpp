@@ -83,8 +83,9 @@ TEST_F(Translator, EventsBecomeTheirMessages)
         {"Alt+F11", Key(68, true), {}},
         {"Windows key", Key(227), {}},
         {"Latin-1 text", Text("a\xC3\xA9\xC3\x9F"), {{Msg::Char, 'a'}, {Msg::Char, 0xE9}, {Msg::Char, 0xDF}}},
-        {"euro sign dropped", Text("1\xE2\x82\xAC" "2"), {{Msg::Char, '1'}, {Msg::Char, '2'}}},
-        {"emoji dropped whole", Text("\xF0\x9F\x98\x80"), {}},
+        {"euro sign", Text("1\xE2\x82\xAC" "2"), {{Msg::Char, '1'}, {Msg::Char, 0x20AC}, {Msg::Char, '2'}}},
+        {"emoji as one code point", Text("\xF0\x9F\x98\x80"), {{Msg::Char, 0x1F600}}},
+        {"malformed text dropped whole", Text("a\xC3"), {}},
         {"empty text", Text(""), {}},
         {"other events", Of(SystemEventType::Other), {}},
     };

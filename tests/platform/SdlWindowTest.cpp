@@ -121,14 +121,20 @@ TEST_F(SdlWindow, ResizingReportsSizeAndInvalidatePaintsOnce)
     EXPECT_EQ(std::count(msgs.begin(), msgs.end(), Msg::Paint), 1);
 }
 
-TEST_F(SdlWindow, SigtermClosesGracefully)
+TEST_F(SdlWindow, SigtermAndHangUpCloseGracefully)
 {
-    PumpAll();
-    std::raise(SIGTERM); // SDL turns it into its quit event
-    const std::vector<Msg> msgs = PumpAll();
-    ASSERT_EQ(msgs, std::vector<Msg>{Msg::Close});
-    EXPECT_EQ(seen[0].window, window.get());
-    EXPECT_TRUE(window->IsOpen()); // closing is the frame's decision
+    // SDL turns SIGTERM into its quit event; closing the terminal (SIGHUP) is
+    // passed on as SIGTERM.
+    for (const int signal : {SIGTERM, SIGHUP})
+    {
+        PumpAll();
+        seen.clear();
+        std::raise(signal);
+        const std::vector<Msg> msgs = PumpAll();
+        ASSERT_EQ(msgs, std::vector<Msg>{Msg::Close}) << signal;
+        EXPECT_EQ(seen[0].window, window.get());
+        EXPECT_TRUE(window->IsOpen()); // closing is the frame's decision
+    }
 }
 
 TEST_F(SdlWindow, DestroySendsDestroyThenClosesAndQuitEndsGet)

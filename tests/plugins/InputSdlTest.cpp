@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "devices/ModuleSlot.h"
 #include "devices/XInput.h"
 #include "platform/keys.h"
 #include "platform/module.h"
@@ -259,11 +260,12 @@ XInput* Module()
 {
     static XInput* const input = []() -> XInput*
     {
-        Platform::IModuleLoader& loader = Platform::SharedObjectLoader();
-        void* module = loader.Load("InputSDL.so");
-        if (!module) return nullptr;
-        const Platform::GetInterfaceFunction entry = loader.FindGetInterface(module);
-        return entry ? XInput::FromModule(entry()) : nullptr;
+        void* module = nullptr;
+        void* exported = nullptr;
+        if (LoadModuleOfKind(Platform::SharedObjectLoader(), "InputSDL.so", XInput::kModuleKind, module, exported) !=
+            eModuleLoad::Loaded)
+            return nullptr;
+        return XInput::FromModule(exported);
     }();
     return input;
 }

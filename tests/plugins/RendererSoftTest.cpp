@@ -17,6 +17,8 @@
 
 #include <unistd.h>
 
+#include "app/Screenshots.h"
+#include "devices/ModuleSlot.h"
 #include "devices/SectionRecord.h"
 #include "devices/XFont.h"
 #include "devices/XRenderer.h"
@@ -27,6 +29,7 @@
 #include "platform/window.h"
 #include "services/IService.h"
 #include "support/LogCapture.h"
+#include "support/SoftRendererModule.h"
 
 namespace
 {
@@ -37,18 +40,7 @@ using Zubo::Graphic::ImageData;
 
 constexpr ArgbColour kWhite = 0xFFFFFFFFu;
 
-XRenderer* Module()
-{
-    static XRenderer* const renderer = []() -> XRenderer* {
-        Platform::IModuleLoader& loader = Platform::SharedObjectLoader();
-        void* module = loader.Load("RendererSoft.so");
-        if (!module)
-            return nullptr;
-        const Platform::GetInterfaceFunction entry = loader.FindGetInterface(module);
-        return entry ? XRenderer::FromModule(entry()) : nullptr;
-    }();
-    return renderer;
-}
+XRenderer* Module() { return TestSupport::SoftRenderer(); }
 
 class ScratchFolder
 {
@@ -170,7 +162,7 @@ protected:
     Picture Shot()
     {
         const std::string path = folder_.File("shot" + std::to_string(++shots_) + ".tga");
-        EXPECT_TRUE(renderer_->SaveScreenshot(path.c_str()));
+        EXPECT_TRUE(SaveScreenshot(*renderer_, path));
         return Load(path);
     }
 
@@ -284,10 +276,10 @@ TEST_F(RendererSoftTest, GoldenSceneMatchesTheReferenceAndRepeatsByteForByte)
     Start(240, 160);
     DrawScene(R());
     const std::string first = folder_.File("scene1.tga");
-    ASSERT_TRUE(R().SaveScreenshot(first.c_str()));
+    ASSERT_TRUE(SaveScreenshot(R(), first));
     DrawScene(R());
     const std::string second = folder_.File("scene2.tga");
-    ASSERT_TRUE(R().SaveScreenshot(second.c_str()));
+    ASSERT_TRUE(SaveScreenshot(R(), second));
     EXPECT_EQ(Bytes(first), Bytes(second));
 
     const std::string reference = std::string(CORVANTA_TEST_DATA) + "/RendererSoftScene.tga";
@@ -761,7 +753,8 @@ TEST_F(RendererSoftTest, InitializeNeverFailsAndNothingDrawsWithoutAPicture)
     R().DrawText(R().GetDefaultFont(), 0, 0, "x", kWhite);
     R().Present(nullptr, nullptr);
     TestSupport::LogCapture log;
-    EXPECT_FALSE(R().SaveScreenshot(folder_.File("none.tga").c_str()));
+    ImageData none;
+    EXPECT_FALSE(R().ReadPixels(none));
     // No textures either: Release would not be there to drop them.
     EXPECT_EQ(R().CreateTexture(8, 8, Zubo::Graphic::PF_X8R8G8B8), nullptr);
 }
@@ -774,7 +767,7 @@ TEST_F(RendererSoftTest, ScreenshotIsATgaTheEngineReadsBack)
     R().FillRect(0, 0, kWidth, kHeight, 0xFF102030u);
     R().FillRect(5, 7, 1, 1, 0x80FFEEDDu); // alpha never reaches the file
     const std::string path = folder_.File("shot.tga");
-    ASSERT_TRUE(R().SaveScreenshot(path.c_str()));
+    ASSERT_TRUE(SaveScreenshot(R(), path));
     EXPECT_EQ(Zubo::Graphic::GetImageFormatManager().IdentifyFile(path.c_str()), "TGA Image");
     const Picture p = Load(path);
     ASSERT_EQ(p.width, kWidth);
@@ -783,8 +776,8 @@ TEST_F(RendererSoftTest, ScreenshotIsATgaTheEngineReadsBack)
     EXPECT_EQ(p.At(5, 7), 0xFFEEDDu);
 
     TestSupport::LogCapture log;
-    EXPECT_FALSE(R().SaveScreenshot(folder_.File("missing/folder/shot.tga").c_str()));
-    EXPECT_FALSE(R().SaveScreenshot(""));
+    EXPECT_FALSE(SaveScreenshot(R(), folder_.File("missing/folder/shot.tga")));
+    EXPECT_FALSE(SaveScreenshot(R(), ""));
 }
 
 // ---------------------------------------------------------------- with a window

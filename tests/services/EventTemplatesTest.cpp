@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "devices/InputEvent.h"
 #include "services/Environment.h"
 #include "services/EventHandler.h"
 #include "services/EventProducer.h"
-#include "devices/InputEvent.h"
 #include "services/RenderFrame.h"
 
 namespace

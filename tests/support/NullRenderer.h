@@ -54,8 +54,9 @@ public:
     }
     void DrawSection(int, int, const Torvex::Asset::SectionRecord&, ArgbColour, int, int, int, int) override {}
     void SetBlendMode(int) override {}
-    bool SaveScreenshot(const char*) override { return false; }
+    bool ReadPixels(Zubo::Graphic::ImageData&) override { return false; }
     void GetPixelOffset(float& x, float& y) const override { x = y = 0.0f; }
+    bool PresentsWithVsync() const override { return false; }
 };
 
 } // namespace TestSupport

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "devices/ModuleSlot.h"
 #include "devices/XRenderer.h"
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"
@@ -17,12 +18,13 @@ namespace TestSupport
 Zubo::Gamebase::XRenderer* SoftRenderer()
 {
     static Zubo::Gamebase::XRenderer* const renderer = []() -> Zubo::Gamebase::XRenderer* {
-        Platform::IModuleLoader& loader = Platform::SharedObjectLoader();
-        void* module = loader.Load("RendererSoft.so");
-        if (!module)
+        using namespace Zubo::Gamebase;
+        void* module = nullptr;
+        void* exported = nullptr;
+        if (LoadModuleOfKind(Platform::SharedObjectLoader(), "RendererSoft.so", XRenderer::kModuleKind, module,
+                             exported) != eModuleLoad::Loaded)
             return nullptr;
-        const Platform::GetInterfaceFunction entry = loader.FindGetInterface(module);
-        return entry ? Zubo::Gamebase::XRenderer::FromModule(entry()) : nullptr;
+        return XRenderer::FromModule(exported);
     }();
     return renderer;
 }
@@ -44,13 +46,15 @@ RgbPicture ReadRgb(const std::string& path)
 
 RgbPicture Screenshot(Zubo::Gamebase::XRenderer& renderer)
 {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("corvanta-shot-" + std::to_string(getpid()) + ".tga"))
-                                 .string();
-    if (!renderer.SaveScreenshot(path.c_str()))
-        return {};
-    RgbPicture picture = ReadRgb(path);
-    std::filesystem::remove(path);
+    Zubo::Graphic::ImageData image;
+    RgbPicture picture;
+    if (!renderer.ReadPixels(image) || image.BitsPerPixel() < 24)
+        return picture;
+    picture.width = image.Width();
+    picture.height = image.Height();
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            picture.rgb.push_back(image.GetPixel(x, y) & 0xFFFFFFu);
     return picture;
 }
 

@@ -26,8 +26,7 @@ struct RgbPicture
     std::uint32_t At(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
 };
 
-// The renderer's picture through SaveScreenshot into a scratch file; empty
-// when that fails.
+// The renderer's picture (ReadPixels); empty when there is none.
 RgbPicture Screenshot(Zubo::Gamebase::XRenderer& renderer);
 // A 24- or 32-bit image file as RGB words; empty when it cannot be read.
 RgbPicture ReadRgb(const std::string& path);

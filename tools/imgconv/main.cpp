@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "base/Log.h"
 #include "image/IAbstractFormat.h"
 #include "image/ImageData.h"
 #include "image/ImageFormatManager.h"
 #include "io/FileStream.h"
-#include "base/Log.h"
 
 using namespace Zubo::Graphic;
 
