@@ -64,10 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(Pippet2::LevelFromText(Pippet2::LevelToText(read), fromText, error));
     Check(fromText == read);
 
-    // The level check explores any one-screen map to its end.
+    // The level check explores any one-screen map, within a budget small
+    // enough for the fuzzer's time limit.
     if (read.width == Pippet2::LevelCheck::kColumns && read.height == Pippet2::LevelCheck::kRows)
     {
-        const Pippet2::LevelCheck check(read);
+        const Pippet2::LevelCheck check(read, 20000);
         Check(check.Passed() == check.Problems().empty());
     }
 

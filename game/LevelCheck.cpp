@@ -26,10 +26,6 @@ constexpr std::int32_t kHeightPixels = LevelCheck::kRows * kTile;
 constexpr int kMaxAirSteps = 400;
 // Walking a floor end to end takes under 200 steps.
 constexpr int kMaxWalkSteps = 300;
-// A map with so many floors that exploring them takes more steps than this
-// is refused rather than explored for ever (a shipped level takes a few
-// ten thousand).
-constexpr long kMaxProbeSteps = 4000000;
 // Jumps are tried from every this many pixels of a floor, and from its ends.
 constexpr std::int32_t kLaunchSpacing = 20;
 // The radius of the boss's circle, and the boss's size.
@@ -212,13 +208,15 @@ const char* UnitTypeName(std::int32_t type)
     return type >= 0 && type < kTypeCount ? names[type] : "unknown unit";
 }
 
-LevelCheck::LevelCheck(const LevelFileData& data) : reached_(static_cast<std::size_t>(kColumns * kRows), false)
+LevelCheck::LevelCheck(const LevelFileData& data, long stepBudget)
+    : reached_(static_cast<std::size_t>(kColumns * kRows), false), stepBudget_(stepBudget)
 {
     CheckRules(data);
     if (!mapUsable_)
         return;
     ExploreReach(data);
-    CheckEnemies(data);
+    if (explored_)
+        CheckEnemies(data);
 }
 
 bool LevelCheck::Reached(std::int32_t column, std::int32_t row) const
@@ -331,11 +329,8 @@ void LevelCheck::ExploreReach(const LevelFileData& data)
     }
     while (!open.empty())
     {
-        if (probe.Steps() > kMaxProbeSteps)
-        {
-            Problem("the map has too many floors to find where the player can get");
-            return;
-        }
+        if (probe.Steps() > stepBudget_)
+            break;
         const Landing at = open.front();
         open.pop_front();
         if (floors.Contains(at.x, at.y))
@@ -372,6 +367,8 @@ void LevelCheck::ExploreReach(const LevelFileData& data)
         for (const std::int32_t x : launches)
             for (const JumpPlan& plan : kJumpPlans)
             {
+                if (probe.Steps() > stepBudget_)
+                    break;
                 Unit& p = probe.Place(x, at.y);
                 if (!p.onGround)
                     continue;
@@ -382,6 +379,11 @@ void LevelCheck::ExploreReach(const LevelFileData& data)
             }
     }
     floorCount_ = floors.Count();
+    if (probe.Steps() > stepBudget_)
+    {
+        Problem("the map has too many floors to find where the player can get");
+        explored_ = false;
+    }
 }
 
 void LevelCheck::CheckEnemies(const LevelFileData& data)

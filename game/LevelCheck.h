@@ -31,7 +31,12 @@ public:
     static constexpr std::int32_t kColumns = LevelFileData::kDefaultWidth;
     static constexpr std::int32_t kRows = LevelFileData::kDefaultHeight;
 
-    explicit LevelCheck(const LevelFileData& data);
+    // A map with so many floors that exploring them would take more steps
+    // of the player than this is refused rather than explored at length
+    // (a shipped level takes well under a tenth of it).
+    static constexpr long kDefaultStepBudget = 1000000;
+
+    explicit LevelCheck(const LevelFileData& data, long stepBudget = kDefaultStepBudget);
 
     // One line per problem; empty when the level passes.
     const std::vector<std::string>& Problems() const { return problems_; }
@@ -50,7 +55,9 @@ private:
     std::vector<std::string> problems_;
     std::vector<bool> reached_; // kColumns x kRows, row by row
     std::size_t floorCount_ = 0;
+    long stepBudget_;
     bool mapUsable_ = false;
+    bool explored_ = true;
 };
 
 // The unit type's name as levels and messages use it ("player", "walker" ...).

@@ -47,6 +47,15 @@ TEST(LevelCheck, ASoundLevelPasses)
     EXPECT_FALSE(check.Reached(20, 5)); // above a full jump
 }
 
+TEST(LevelCheck, ExploringHasABudget)
+{
+    const std::string problems = [] {
+        const LevelCheck check(SoundLevel(), 100);
+        return check.Problems().empty() ? std::string() : check.Problems().front();
+    }();
+    EXPECT_EQ(problems, "the map has too many floors to find where the player can get");
+}
+
 TEST(LevelCheck, FileRules)
 {
     struct Case
