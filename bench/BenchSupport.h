@@ -1,7 +1,7 @@
 #pragma once
 // What the benchmark programs share: a reporter that keeps each benchmark's
 // times for the ratio lines printed after the run, the ratio line itself, and
-// the software renderer module from the program folder.
+// modules from the program folder.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -76,16 +76,22 @@ private:
     std::set<std::string> medians_;
 };
 
-// The renderer of RendererSoft.so, or null when it does not load.
-inline Zubo::Gamebase::XRenderer* LoadSoftRenderer()
+// The interface of a module of kind T (XRenderer, XSound ...) in the program
+// folder, or null when it does not load; module (when given) receives the
+// module's handle.
+template <class T> T* LoadModule(const char* name, void** module = nullptr)
 {
-    using namespace Zubo::Gamebase;
-    void* module = nullptr;
+    void* handle = nullptr;
     void* exported = nullptr;
-    if (LoadModuleOfKind(Platform::SharedObjectLoader(), "RendererSoft.so", XRenderer::kModuleKind, module,
-                         exported) != eModuleLoad::Loaded)
+    if (Zubo::Gamebase::LoadModuleOfKind(Platform::SharedObjectLoader(), name, T::kModuleKind, handle, exported) !=
+        Zubo::Gamebase::eModuleLoad::Loaded)
         return nullptr;
-    return XRenderer::FromModule(exported);
+    if (module)
+        *module = handle;
+    return T::FromModule(exported);
 }
+
+// The renderer of RendererSoft.so, or null when it does not load.
+inline Zubo::Gamebase::XRenderer* LoadSoftRenderer() { return LoadModule<Zubo::Gamebase::XRenderer>("RendererSoft.so"); }
 
 } // namespace BenchSupport

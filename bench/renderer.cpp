@@ -1,8 +1,15 @@
-// One play-like frame drawn by the software renderer module (RendererSoft.so,
-// loaded from the program folder as the game loads it) and by SDL's own
-// software renderer (SDL_CreateSoftwareRenderer on an 800 x 600 surface),
-// drawing the same things; the ratio ours / SDL is printed at the end
-// (target: at most 1.0).
+// One play-like frame drawn by the renderer modules, loaded from the program
+// folder as the game loads them: the software renderer (RendererSoft.so,
+// in memory), the OpenGL renderer (RendererGL.so) and the SDL renderer
+// (RendererSDL.so), each of the last two on a window of the headless
+// "offscreen" video driver, so OpenGL is Mesa's software rasteriser; and,
+// as the software renderer's reference, SDL's own software renderer
+// (SDL_CreateSoftwareRenderer on an 800 x 600 surface) drawing the same
+// things. Printed at the end: the software renderer against SDL's (target:
+// at most 1.0), the OpenGL and SDL renderers against the software one, and
+// the OpenGL renderer's draw calls per frame (target: at most 10). A frame of
+// the OpenGL and SDL renderers includes presenting it and glFinish, so the
+// time covers the GPU's work.
 //
 // The frame: clear, a 40 x 30 grid of opaque 20 x 20 tiles (four tiles of
 // one texture), 40 alpha-blended 40 x 40 sprites (every third one mirrored)
@@ -13,11 +20,13 @@
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +37,7 @@
 #include "devices/XRenderer.h"
 #include "image/ImageData.h"
 #include "platform/module.h"
+#include "platform/window.h"
 #include "plugins/RendererCommon/DefaultFont.h"
 #include "plugins/RendererCommon/PixelUpload.h"
 #include "services/IService.h"
@@ -122,15 +132,20 @@ ImageData ArgbImage(const std::vector<std::uint32_t>& argb, int width, int heigh
 struct Ours
 {
     XRenderer* renderer = nullptr;
+    void* module = nullptr;
+    void (*finish)() = nullptr; // glFinish where the renderer draws with OpenGL
     Torvex::Asset::SectionRecord tiles[4];
     Torvex::Asset::SectionRecord sprite;
     Torvex::Asset::SectionRecord spriteMirrored;
 
-    bool Start()
+    // window: null draws in memory (the software renderer only).
+    bool Start(const char* name, void* window)
     {
-        renderer = BenchSupport::LoadSoftRenderer();
-        if (!renderer || !renderer->Initialize(kWidth, kHeight, 32, nullptr, false, Zubo::GetEnvironment()))
+        renderer = BenchSupport::LoadModule<XRenderer>(name, &module);
+        if (!renderer || !renderer->Initialize(kWidth, kHeight, 32, window, false, Zubo::GetEnvironment()))
             return false;
+        if (window)
+            finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
         Zubo::Gamebase::XTexture* tileTexture = renderer->CreateTexture(4 * kTile, kTile, Zubo::Graphic::PF_X8R8G8B8);
         renderer->UpdateTexture(tileTexture, ArgbImage(TilePixels(), 4 * kTile, kTile));
         for (int i = 0; i < 4; ++i)
@@ -167,6 +182,8 @@ struct Ours
                                          0xFFFFFFFFu);
         renderer->EndScene();
         renderer->Present(nullptr, nullptr);
+        if (finish)
+            finish();
     }
 };
 
@@ -264,6 +281,8 @@ struct Sdl
 };
 
 Ours* ours = nullptr;
+Ours* gl = nullptr;
+Ours* sdlModule = nullptr;
 Sdl* sdl = nullptr;
 
 const char* PartName(int parts)
@@ -293,6 +312,18 @@ void Register()
                                      })
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
+        for (const auto& [label, module] : {std::pair{"/gl", &gl}, std::pair{"/sdlmodule", &sdlModule}})
+        {
+            Ours** target = module;
+            if (*target)
+                benchmark::RegisterBenchmark((std::string(PartName(parts)) + label).c_str(),
+                                             [parts, target](benchmark::State& state) {
+                                                 for (auto _ : state)
+                                                     (*target)->Draw(parts, places);
+                                             })
+                    ->Unit(benchmark::kMicrosecond)
+                    ->UseRealTime();
+        }
         benchmark::RegisterBenchmark((std::string(PartName(parts)) + "/sdl").c_str(),
                                      [parts](benchmark::State& state) {
                                          for (auto _ : state)
@@ -308,9 +339,19 @@ void Register()
 int main(int argc, char** argv)
 {
     Zubo::SetLogMask(0);
+    // OpenGL without a display: Mesa's software rasteriser.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Platform::VideoSystem video;
+    std::unique_ptr<Platform::IMessagePump> pump = video.IsReady() ? Platform::CreateSdlMessagePump() : nullptr;
+    std::unique_ptr<Platform::IWindow> glWindow = pump ? pump->OpenWindow({kWidth, kHeight, "bench GL", false}) : nullptr;
+    std::unique_ptr<Platform::IWindow> sdlWindow =
+        pump ? pump->OpenWindow({kWidth, kHeight, "bench SDL", false}) : nullptr;
+
     Ours oursRenderer;
+    Ours glRenderer;
+    Ours sdlModuleRenderer;
     Sdl sdlRenderer;
-    if (!oursRenderer.Start())
+    if (!oursRenderer.Start("RendererSoft.so", nullptr))
     {
         std::fprintf(stderr, "RendererSoft.so did not start\n");
         return 1;
@@ -322,18 +363,42 @@ int main(int argc, char** argv)
     }
     ours = &oursRenderer;
     sdl = &sdlRenderer;
+    if (glWindow && glRenderer.Start("RendererGL.so", glWindow->NativeHandle()))
+        gl = &glRenderer;
+    else
+        std::fprintf(stderr, "RendererGL.so did not start: no OpenGL 3.3 here\n");
+    if (sdlWindow && sdlModuleRenderer.Start("RendererSDL.so", sdlWindow->NativeHandle()))
+        sdlModule = &sdlModuleRenderer;
+    else
+        std::fprintf(stderr, "RendererSDL.so did not start\n");
     Register();
     benchmark::Initialize(&argc, argv);
     BenchSupport::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\nFrame time ours / SDL's software renderer (target <= 1.0 for the frame):\n");
-    for (const int parts : {Frame, Tiles, Sprites, Text})
+    const auto print = [&](const char* title, const char* mine, const char* theirs) {
+        std::printf("\n%s:\n", title);
+        for (const int parts : {Frame, Tiles, Sprites, Text})
+        {
+            const std::string name = PartName(parts);
+            reporter.PrintRatio(name, name + mine + "/real_time", name + theirs + "/real_time", "us");
+        }
+    };
+    print("Frame time ours / SDL's software renderer (target <= 1.0 for the frame)", "/ours", "/sdl");
+    print("OpenGL renderer (llvmpipe, with present and glFinish) / software renderer", "/gl", "/ours");
+    print("SDL renderer (SDL's OpenGL back end on llvmpipe, with present and glFinish) / software renderer",
+          "/sdlmodule", "/ours");
+    if (gl)
     {
-        const std::string name = PartName(parts);
-        reporter.PrintRatio(name, name + "/ours/real_time", name + "/sdl/real_time", "us");
+        gl->Draw(Frame, SpritePlaces());
+        const auto drawCalls = reinterpret_cast<int (*)()>(dlsym(gl->module, "RendererGLDrawCalls"));
+        if (drawCalls)
+            std::printf("\nOpenGL renderer: %d draw calls per play-like frame (target <= 10)%s\n", drawCalls(),
+                        drawCalls() <= 10 ? "" : "  TOO MANY");
     }
-    oursRenderer.renderer->Release();
+    for (Ours* r : {&oursRenderer, &glRenderer, &sdlModuleRenderer})
+        if (r->renderer)
+            r->renderer->Release();
     benchmark::Shutdown();
     return 0;
 }

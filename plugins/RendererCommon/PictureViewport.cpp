@@ -52,4 +52,36 @@ void PictureViewport::ToWindow(int px, int py, int& wx, int& wy) const
         std::int64_t(area_.top) + ScaleFloor(py, area_.Height(), pictureHeight_), INT32_MIN, INT32_MAX));
 }
 
+bool PresentArea(const XRect* source, const XRect* destination, int pictureWidth, int pictureHeight,
+                 int outputWidth, int outputHeight, Platform::Rect& from, Platform::Rect& to)
+{
+    if (pictureWidth <= 0 || pictureHeight <= 0)
+        return false;
+    from = Platform::Rect{0, 0, pictureWidth, pictureHeight};
+    if (source)
+    {
+        const int x0 = std::clamp(source->x, 0, pictureWidth);
+        const int y0 = std::clamp(source->y, 0, pictureHeight);
+        const auto end = [](int start, int size, int low, int high) {
+            return static_cast<int>(std::clamp<std::int64_t>(std::int64_t(start) + std::max(size, 0), low, high));
+        };
+        from = Platform::Rect{x0, y0, end(source->x, source->width, x0, pictureWidth),
+                              end(source->y, source->height, y0, pictureHeight)};
+        if (from.Width() == 0 || from.Height() == 0)
+            return false;
+    }
+    if (destination)
+    {
+        const auto end = [](int start, int size) {
+            return static_cast<int>(std::clamp<std::int64_t>(std::int64_t(start) + size, INT32_MIN, INT32_MAX));
+        };
+        to = Platform::Rect{destination->x, destination->y, end(destination->x, destination->width),
+                            end(destination->y, destination->height)};
+    }
+    else
+        to = PictureViewport(outputWidth, outputHeight, from.Width(), from.Height()).Area();
+    return to.Width() > 0 && to.Height() > 0;
+}
+
 } // namespace Zubo::Gamebase::Render
+

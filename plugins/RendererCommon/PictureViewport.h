@@ -6,6 +6,7 @@
 // lands 1:1, on a fullscreen desktop it is letterboxed. Mouse positions in
 // the window map back to picture pixels through the same rectangle, so the
 // game sees the picture's coordinates whatever the window's size.
+#include "devices/XRenderer.h"
 #include "platform/window.h"
 
 namespace Zubo::Gamebase::Render
@@ -31,5 +32,12 @@ private:
     int pictureWidth_ = 0;
     int pictureHeight_ = 0;
 };
+
+// What Present shows and where, for an output (window) of outputWidth x
+// outputHeight pixels: from is the source rectangle cut to the picture (all
+// of it for null), to is the destination as given, or from's letterboxed
+// place in the output for null. False when nothing is left to show.
+bool PresentArea(const XRect* source, const XRect* destination, int pictureWidth, int pictureHeight,
+                 int outputWidth, int outputHeight, Platform::Rect& from, Platform::Rect& to);
 
 } // namespace Zubo::Gamebase::Render

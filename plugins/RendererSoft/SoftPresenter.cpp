@@ -2,9 +2,8 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-
 #include "base/Log.h"
+#include "plugins/RendererCommon/DisplayWindow.h"
 #include "plugins/RendererCommon/PictureViewport.h"
 
 namespace Zubo::Gamebase::Render::Soft
@@ -73,53 +72,30 @@ bool SoftPresenter::Present(const std::uint32_t* pixels, int width, int height, 
         failureLogged_ = true;
         return false;
     }
-    SDL_Rect from{0, 0, width, height};
-    if (source)
-    {
-        const int x0 = std::clamp(source->x, 0, width);
-        const int y0 = std::clamp(source->y, 0, height);
-        const int x1 = std::clamp(source->x + std::max(source->width, 0), x0, width);
-        const int y1 = std::clamp(source->y + std::max(source->height, 0), y0, height);
-        from = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
-        if (from.w == 0 || from.h == 0)
-            return false;
-    }
-    SDL_Rect to;
-    if (destination)
-        to = SDL_Rect{destination->x, destination->y, destination->width, destination->height};
-    else
-    {
-        int outputWidth = 0;
-        int outputHeight = 0;
-        SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-        const Platform::Rect area = PictureViewport(outputWidth, outputHeight, from.w, from.h).Area();
-        to = SDL_Rect{area.left, area.top, area.Width(), area.Height()};
-    }
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    Platform::Rect shown;
+    Platform::Rect place;
+    if (!PresentArea(source, destination, width, height, outputWidth, outputHeight, shown, place))
+        return false;
+    const SDL_Rect from{shown.left, shown.top, shown.Width(), shown.Height()};
+    const SDL_Rect to{place.left, place.top, place.Width(), place.Height()};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    const bool shown = SDL_RenderCopy(renderer_, texture_, &from, &to) == 0;
+    const bool copied = SDL_RenderCopy(renderer_, texture_, &from, &to) == 0;
     SDL_RenderPresent(renderer_);
-    return shown;
+    return copied;
 }
 
 bool SoftPresenter::SetFullscreen(bool on)
 {
-    if (!window_)
+    if (!SetWindowFullscreen(window_, on, "RendererSoft"))
         return false;
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-    {
-        LogError("RendererSoft: cannot switch %s fullscreen: %s", on ? "to" : "from", SDL_GetError());
-        return false;
-    }
     failed_ = false;
     return true;
 }
 
-void SoftPresenter::WindowSize(int& width, int& height) const
-{
-    width = height = 0;
-    if (window_)
-        SDL_GetWindowSize(window_, &width, &height);
-}
+void SoftPresenter::WindowSize(int& width, int& height) const { Render::WindowSize(window_, width, height); }
 
 } // namespace Zubo::Gamebase::Render::Soft

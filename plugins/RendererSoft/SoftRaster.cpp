@@ -6,7 +6,9 @@
 #include <cstring>
 #include <utility>
 
+#include "plugins/RendererCommon/BlendColour.h"
 #include "plugins/RendererCommon/PixelUpload.h"
+#include "plugins/RendererCommon/PolygonClip.h"
 
 namespace Zubo::Gamebase::Render::Soft
 {
@@ -47,14 +49,6 @@ struct Shade
 };
 
 constexpr u32 Ch(u32 c, int shift) { return (c >> shift) & 0xFF; }
-
-u32 ApplyTint(u32 colour, u32 tint)
-{
-    // 0x80 per colour channel is unchanged; more brightens, up to 255.
-    auto scale = [](u32 c, u32 t) { return std::min<u32>(255, (c * t + 64) / 128); };
-    return (MulDiv255(Ch(colour, 24), Ch(tint, 24)) << 24) | (scale(Ch(colour, 16), Ch(tint, 16)) << 16) |
-           (scale(Ch(colour, 8), Ch(tint, 8)) << 8) | scale(Ch(colour, 0), Ch(tint, 0));
-}
 
 Shade ShadeFor(int mode, u32 colour, u32 tint, bool coverage)
 {
@@ -314,14 +308,6 @@ i64 FloorDiv(i64 a, i64 b)
     return q;
 }
 
-i64 FloorDiv128(__int128 a, __int128 b)
-{
-    __int128 q = a / b;
-    if ((a % b) != 0 && ((a < 0) != (b < 0)))
-        --q;
-    return static_cast<i64>(q);
-}
-
 int TexelIndex(float coordinate, int size, bool wrap)
 {
     const double f = std::floor(static_cast<double>(coordinate) * size);
@@ -426,48 +412,6 @@ void SoftRaster::FillRect(i64 x, i64 y, i64 width, i64 height, u32 topLeft, u32 
     }
 }
 
-void SoftRaster::Line(int x0, int y0, int x1, int y1, u32 colour)
-{
-    if (!surface_.pixels || clip_.Empty())
-        return;
-    const Shade shade = ShadeFor(mode_, colour, tint_, false);
-    if (shade.op == Op::Skip)
-        return;
-    const u32 s = SolidSource(shade);
-    i64 ax = x0, ay = y0, bx = x1, by = y1;
-    const bool steep = std::llabs(by - ay) > std::llabs(bx - ax);
-    if (steep)
-    {
-        std::swap(ax, ay);
-        std::swap(bx, by);
-    }
-    if (bx < ax)
-    {
-        std::swap(ax, bx);
-        std::swap(ay, by);
-    }
-    // Walk the major axis inside the clip only; the minor coordinate is the
-    // exact line rounded to the nearest pixel.
-    const i64 dx = bx - ax;
-    const i64 dy = by - ay;
-    const i64 majorLow = steep ? clip_.y0 : clip_.x0;
-    const i64 majorHigh = (steep ? clip_.y1 : clip_.x1) - 1;
-    const i64 minorLow = steep ? clip_.x0 : clip_.y0;
-    const i64 minorHigh = (steep ? clip_.x1 : clip_.y1) - 1;
-    for (i64 m = std::max(ax, majorLow); m <= std::min(bx, majorHigh); ++m)
-    {
-        // 128 bits: end points far outside the picture make the product
-        // larger than 64 bits hold.
-        const i64 minor =
-            dx == 0 ? ay : ay + FloorDiv128(2 * static_cast<__int128>(m - ax) * dy + dx, 2 * static_cast<__int128>(dx));
-        if (minor < minorLow || minor > minorHigh)
-            continue;
-        const i64 px = steep ? minor : m;
-        const i64 py = steep ? m : minor;
-        PutAny(shade.op, surface_.pixels[py * surface_.pitch + px], s);
-    }
-}
-
 // ---------------------------------------------------------------- textured rectangles
 
 void SoftRaster::Blit(const Texels& texture, const Box& source, i64 x, i64 y, i64 width, i64 height, bool flipX,
@@ -555,25 +499,6 @@ template <class C> C Lerp(const C& a, const C& b, double t)
     return r;
 }
 
-// Keeps the part of a polygon on the inside of one guard line.
-template <class C, class Inside, class Cross>
-int ClipAgainst(const C* in, int count, C* out, Inside inside, Cross cross)
-{
-    int n = 0;
-    for (int i = 0; i < count; ++i)
-    {
-        const C& a = in[i];
-        const C& b = in[(i + 1) % count];
-        const bool ain = inside(a);
-        const bool bin = inside(b);
-        if (ain)
-            out[n++] = a;
-        if (ain != bin)
-            out[n++] = Lerp(a, b, cross(a, b));
-    }
-    return n;
-}
-
 } // namespace
 
 void SoftRaster::Quad(const RasterVertex (&corners)[4], const Texels* texture, bool wrap, bool coverage)
@@ -609,18 +534,11 @@ void SoftRaster::Quad(const RasterVertex (&corners)[4], const Texels* texture, b
     }
     Corner a[8];
     Corner b[8];
-    int n = ClipAgainst(
-        c, 4, a, [](const Corner& p) { return p.x >= -kGuard; },
-        [](const Corner& p, const Corner& q) { return (-kGuard - p.x) / (q.x - p.x); });
-    n = ClipAgainst(
-        a, n, b, [](const Corner& p) { return p.x <= kGuard; },
-        [](const Corner& p, const Corner& q) { return (kGuard - p.x) / (q.x - p.x); });
-    n = ClipAgainst(
-        b, n, a, [](const Corner& p) { return p.y >= -kGuard; },
-        [](const Corner& p, const Corner& q) { return (-kGuard - p.y) / (q.y - p.y); });
-    n = ClipAgainst(
-        a, n, b, [](const Corner& p) { return p.y <= kGuard; },
-        [](const Corner& p, const Corner& q) { return (kGuard - p.y) / (q.y - p.y); });
+    const auto mix = [](const Corner& p, const Corner& q, double t) { return Lerp(p, q, t); };
+    int n = KeepInside(c, 4, a, 8, [](const Corner& p) { return p.x + kGuard; }, mix);
+    n = KeepInside(a, n, b, 8, [](const Corner& p) { return kGuard - p.x; }, mix);
+    n = KeepInside(b, n, a, 8, [](const Corner& p) { return p.y + kGuard; }, mix);
+    n = KeepInside(a, n, b, 8, [](const Corner& p) { return kGuard - p.y; }, mix);
     if (n >= 3)
         Polygon(b, n, texture, wrap, coverage, flatColour);
 }

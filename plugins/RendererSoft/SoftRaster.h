@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "devices/RenderStates.h"
+#include "plugins/RendererCommon/RasterTypes.h"
 
 namespace Zubo::Gamebase::Render::Soft
 {
@@ -39,29 +40,6 @@ struct Texels
     int pitch = 0;
 };
 
-// The half-open box x0 <= x < x1, y0 <= y < y1.
-struct Box
-{
-    int x0 = 0;
-    int y0 = 0;
-    int x1 = 0;
-    int y1 = 0;
-    bool Empty() const { return x0 >= x1 || y0 >= y1; }
-};
-
-// A quad corner for the rasteriser: picture position, q = 1 / w for
-// perspective-correct interpolation (1 for flat quads), texture
-// coordinates (0..1 across the texture) and a straight colour.
-struct RasterVertex
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    float q = 1.0f;
-    float u = 0.0f;
-    float v = 0.0f;
-    std::uint32_t colour = 0xFFFFFFFFu;
-};
-
 class SoftRaster
 {
 public:
@@ -81,8 +59,6 @@ public:
     // pixels get exactly their corner's colour, the others the bilinear mix.
     void FillRect(long long x, long long y, long long width, long long height, std::uint32_t topLeft,
                   std::uint32_t topRight, std::uint32_t bottomLeft, std::uint32_t bottomRight);
-    // A one-pixel line that includes both end points.
-    void Line(int x0, int y0, int x1, int y1, std::uint32_t colour);
     // Copies the source rectangle (inside the texture) onto the destination
     // rectangle, scaled by nearest texel, flipped as asked. Coverage draws
     // treat the texels as a mask (text).
@@ -104,7 +80,7 @@ private:
     Surface surface_;
     Box clip_;
     int mode_ = BlendMode::Alpha;
-    std::uint32_t tint_ = 0xFF808080u;
+    std::uint32_t tint_ = ColourRecord::kDefaultTint;
     std::vector<int> columns_; // scratch: source column of each destination column
 };
 

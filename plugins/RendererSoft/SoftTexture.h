@@ -5,38 +5,24 @@
 #include <cstdint>
 #include <vector>
 
-#include "devices/XTexture.h"
+#include "plugins/RendererCommon/RenderTexture.h"
 #include "plugins/RendererSoft/SoftRaster.h"
-
-namespace Zubo::Graphic
-{
-class ImageData;
-}
 
 namespace Zubo::Gamebase::Render::Soft
 {
 
-class SoftTexture final : public XTexture
+class SoftTexture final : public RenderTexture
 {
 public:
     // A transparent texture; the size must already be checked.
     SoftTexture(int width, int height, int pixelFormat);
-    ~SoftTexture() = default;
 
-    int GetWidth() const override { return width_; }
-    int GetHeight() const override { return height_; }
-    int PixelFormat() const { return pixelFormat_; }
+    bool Upload(const Graphic::ImageData& image) override;
 
-    // Converts the top-left part of image that fits; false (logged) when the
-    // image cannot be converted.
-    bool Upload(const Graphic::ImageData& image);
-
-    Texels View() const { return Texels{texels_.data(), width_, height_, width_}; }
+    Texels View() const { return Texels{texels_.data(), GetWidth(), GetHeight(), GetWidth()}; }
+    std::uint32_t Texel(int x, int y) const { return texels_[static_cast<std::size_t>(y) * GetWidth() + x]; }
 
 private:
-    int width_;
-    int height_;
-    int pixelFormat_;
     std::vector<std::uint32_t> texels_;
 };
 

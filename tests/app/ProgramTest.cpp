@@ -19,10 +19,12 @@
 namespace
 {
 
-// Starts program headless, with its settings in configHome and its stderr
-// in errorFile (when given); answers the child's process id, or -1.
+// Starts program headless (on SDL's videoDriver), with its settings in
+// configHome and its stderr in errorFile (when given; with logging, every log
+// line goes there too); answers the child's process id, or -1.
 pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments,
-                   const std::filesystem::path& configHome, const std::filesystem::path& errorFile = {})
+                   const std::filesystem::path& configHome, const std::filesystem::path& errorFile = {},
+                   const char* videoDriver = "dummy", bool logging = false)
 {
     std::vector<std::string> args{program};
     args.insert(args.end(), arguments.begin(), arguments.end());
@@ -34,8 +36,18 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
     const pid_t child = ::fork();
     if (child == 0)
     {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_VIDEODRIVER", videoDriver, 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1); // no writing to the user's cache folder
+        if (std::string(videoDriver) == "offscreen")
+        {
+            // The OpenGL driver unloads itself at exit, leaving what its
+            // globals held to look leaked in sanitizer builds.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+        }
+        if (logging)
+            ::setenv("CORVANTA_LOG_STDERR", "1", 1);
         ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
         ::unsetenv("XDG_RUNTIME_DIR"); // no debug viewer, no remote socket
         if (!errorFile.empty())
@@ -147,4 +159,36 @@ TEST(Program, WithoutRendererModulesStartUpFailsWith1)
     std::filesystem::remove_all(folder);
 }
 
+// The renderer chain as a player meets it: without OpenGL ("dummy" video)
+// the program moves on from the OpenGL renderer to the SDL one; with it
+// ("offscreen": Mesa's software OpenGL) it stays on the first. Either way
+// the log says which renderer draws, and the sound and music modules start.
+TEST(Program, RendererChainEndsOnAWorkingRendererAndSaysWhich)
+{
+    const std::filesystem::path home = FreshFolder("corvanta-chain");
+    const std::filesystem::path log = home / "log.txt";
+    const auto run = [&](const char* videoDriver) {
+        EXPECT_EQ(WaitForProgram(StartProgram(Program(), {"--frames", "3", "-w"}, home, log, videoDriver, true)), 0);
+        std::ifstream in(log);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+
+    std::string text = run("dummy");
+    EXPECT_NE(text.find("RendererGL: no OpenGL 3.3 context"), std::string::npos) << text;
+    EXPECT_NE(text.find("RenderClass Initialize failed"), std::string::npos) << text;
+    EXPECT_NE(text.find("RendererSDL: the software renderer"), std::string::npos) << text;
+    EXPECT_NE(text.find("SoundSDL: "), std::string::npos) << text;
+    EXPECT_NE(text.find("MusicOgg: music ready"), std::string::npos) << text;
+
+    std::filesystem::remove_all(home / "Zubo Games"); // the first run saved the SDL renderer as its choice
+    text = run("offscreen");
+    const char* ci = std::getenv("CI");
+    if (text.find("RendererGL: OpenGL") == std::string::npos && !(ci && std::string(ci) == "true"))
+        GTEST_SKIP() << "no OpenGL 3.3 through the offscreen video driver here:\n" << text;
+    EXPECT_NE(text.find("RendererGL: OpenGL"), std::string::npos) << text;
+    EXPECT_EQ(text.find("RenderClass Initialize failed"), std::string::npos) << text;
+    std::filesystem::remove_all(home);
+}
+
 } // namespace
+

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "base/Log.h"
@@ -45,10 +47,31 @@ TEST(Log, MaskedChannelSendsNothing)
     EXPECT_TRUE(log.Lines().empty());
 }
 
+// A runtime folder of this test's own: test runs in parallel (and in other
+// checkouts) must not see each other's viewer socket.
+std::string& RuntimeFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+std::string OwnRuntimeFolder()
+{
+    std::string& folder = RuntimeFolder();
+    if (folder.empty())
+    {
+        std::string pattern = testing::TempDir() + "log-test-XXXXXX";
+        folder = mkdtemp(pattern.data()) ? pattern : testing::TempDir();
+        if (folder == pattern)
+            std::atexit([] { std::filesystem::remove_all(RuntimeFolder()); });
+    }
+    return folder;
+}
+
 TEST(Log, WithoutViewerLoggingReturnsFalse)
 {
     // The default sink talks to the viewer socket; point it at a folder with none.
-    setenv("XDG_RUNTIME_DIR", testing::TempDir().c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", OwnRuntimeFolder().c_str(), 1);
     std::unique_ptr<Platform::IDebugSink> viewer = Platform::CreateDebugViewerSink();
     Platform::IDebugSink* previous = Zubo::SetLogSink(viewer.get());
     EXPECT_FALSE(Zubo::LogError("nobody listens"));
@@ -57,7 +80,7 @@ TEST(Log, WithoutViewerLoggingReturnsFalse)
 
 TEST(Log, ViewerSocketReceivesLines)
 {
-    setenv("XDG_RUNTIME_DIR", testing::TempDir().c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", OwnRuntimeFolder().c_str(), 1);
     Platform::DatagramReceiver viewer;
     ASSERT_TRUE(viewer.Bind(Platform::DebugViewerSocketPath()));
     std::unique_ptr<Platform::IDebugSink> sink = Platform::CreateDebugViewerSink();
