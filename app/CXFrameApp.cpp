@@ -8,6 +8,8 @@
 #include "devices/XMusic.h"
 #include "devices/RenderStates.h"
 #include "devices/XSound.h"
+#include "gui/GUIComponentDisplayer.h"
+#include "gui/Loader.h"
 #include "image/BitmapFont.h"
 #include "base/TextEncoding.h"
 #include "image/PixelFormat.h"
@@ -50,10 +52,16 @@ CXFrameApp::CXFrameApp()
     GetEnvironment()->AddListener(MakeDelegate<void(int, const char*, const char*, IService*)>(
         this, &CXFrameApp::OnEnvironmentEvent));
     GetEventQueue()->AddGlobalListener(&queueEvents_);
+    gui_ = std::make_unique<GUI::GUIComponentDisplayer>(GetEnvironment());
+    guiLoader_ = std::make_unique<GUI::Loader>(gui_.get());
+    gui_->SetFrameEvents(this);
+    // The active state hears every output event sent to all.
+    gui_->AddListener(&states_);
 }
 
 CXFrameApp::~CXFrameApp()
 {
+    gui_->RemoveListener(&states_);
     GetEventQueue()->RemoveGlobalListener(&queueEvents_);
     // The window's messages must not reach an application that is going away.
     MainWindow().ForgetTarget();
@@ -216,6 +224,7 @@ bool CXFrameApp::FramePass()
             screenshots_.Take(*GetRenderer());
     }
     states_.Update(frameDelta);
+    gui_->Tick(frameDelta);
     OnFrame(frameDelta);
     AdvanceAnimations(frameDelta * 1000.0f);
     Flush();
@@ -249,7 +258,10 @@ void CXFrameApp::Shutdown()
     PendingStates::Clear();
     Fire(FrameEvent(tXFrameEvent::MainLoopEnded));
     SaveSettingsFile();
-    // The GUI ends here once it exists.
+    // The GUI ends: its components and pictures go while the renderer that
+    // made their textures is still there.
+    gui_->DeleteAllComponents();
+    gui_->SetRenderer(nullptr);
     if (XRenderer* renderer = GetRenderer())
         renderer->Shutdown();
     Framework::UnloadDevices();
@@ -293,15 +305,31 @@ void CXFrameApp::Display(XRenderer& renderer)
     renderer.SetState(RenderState::DepthTest, 0, 0);
     XRect clip;
     renderer.GetClipRect(clip);
+    gui_->SetRenderer(&renderer);
+    const GUI::Point size{renderFrame_.displayWidth, renderFrame_.displayHeight};
+    if (size.x > 0 && size.y > 0 && !(gui_->ScreenSize() == size))
+        gui_->SetScreenSize(size.x, size.y);
+    // Components deleted while the screens are drawn go once all are drawn.
+    GUI::GUIComponentDisplayer::FrameScope frame(*gui_);
+    gui_->DisplayBackground();
+    std::vector<const GUI::Component*> drawn;
     for (IGameState<XRenderer>* state : states_.GetStates())
     {
         renderer.SetClipRect(clip);
-        // Each stacked state, bottom to top. The GUI displayer will draw the
-        // state's screen here instead (which lets the state draw itself);
-        // until then the state draws itself directly.
-        states_.DisplayState(state, renderer);
+        // Each stacked state, bottom to top: drawing its screen makes the
+        // state draw itself. A state without a screen draws itself directly.
+        auto* shown = dynamic_cast<GUIGameState<XRenderer>*>(state);
+        if (GUI::GUIComponent* screen = shown ? shown->GetScreen() : nullptr)
+        {
+            gui_->DisplayTopLevel(screen);
+            drawn.push_back(screen);
+        }
+        else
+            states_.DisplayState(state, renderer);
     }
-    // Top-level GUI components not drawn with a state (dialogs) follow here.
+    // Every other top-level component (dialogs, tips, dropped lists) on top.
+    renderer.SetClipRect(clip);
+    gui_->DisplayOthers(drawn);
     renderer.SetClipRect(clip);
 }
 
@@ -434,7 +462,18 @@ void CXFrameApp::OnEnvironmentEvent(int kind, const char* name, const char* mess
     if (kind != 3 || !name || !message || std::string_view(name) != "GUI" ||
         std::string_view(message) != "AssetsLoaded")
         return;
-    assets_.OnAssetsLoaded();
+    if (!assets_.OnAssetsLoaded())
+        return;
+    if (XFont* font = assets_.GuiFont())
+        gui_->SetDefaultFont(font);
+    for (int edge = 0; edge < FrameAssets::kEdgeCount; ++edge)
+        if (assets_.GuiEdge(edge).width > 0)
+            gui_->SetDefaultSection(edge, assets_.GuiEdge(edge));
+}
+
+void CXFrameApp::LoadGuiDefinitions(const Zubo::Strings::XMLElement& group, Zubo::Database::Table* textTable)
+{
+    guiLoader_->LoadDefinitions(&group, textTable, this);
 }
 
 // ------------------------------------------------------------------ assets

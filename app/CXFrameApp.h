@@ -8,6 +8,7 @@
 // window description in Configure and does its own start-up in OnInit; one
 // object of that class lives for the whole process and is found as the
 // service "Application".
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,12 @@
 #include "services/DebugService.h"
 #include "services/EventQueue.h"
 #include "services/ScopedService.h"
+
+namespace GUI
+{
+class GUIComponentDisplayer;
+class Loader;
+} // namespace GUI
 
 namespace Zubo::Gamebase
 {
@@ -116,6 +123,9 @@ public:
     FrameAssets& Assets() { return assets_; }
 
     GUIGameStateManager<XRenderer>& States() { return states_; }
+    // The GUI's root (the service "GUI") and the loader of its definitions.
+    GUI::GUIComponentDisplayer& Gui() { return *gui_; }
+    GUI::Loader& GuiLoader() { return *guiLoader_; }
     StateEvents& GetStateEvents() { return stateEvents_; }
     DebugService& Debug() { return debug_; }
     bool IsActive() const { return active_; }
@@ -148,12 +158,9 @@ protected:
     virtual void UnloadAssets();
     // Every frame: tile animations advance by milliseconds.
     virtual void AdvanceAnimations(float milliseconds);
-    // Seam for the GUI: its loader reads the GUI definitions' group element
-    // with the current text table (null when there is none).
-    virtual void LoadGuiDefinitions(const Zubo::Strings::XMLElement& /*group*/,
-                                    Zubo::Database::Table* /*textTable*/)
-    {
-    }
+    // The GUI's loader reads the GUI definitions' group element with the
+    // current text table (null when there is none) and the settings.
+    virtual void LoadGuiDefinitions(const Zubo::Strings::XMLElement& group, Zubo::Database::Table* textTable);
 
 private:
     // Hears the framework's frame events for the application.
@@ -211,6 +218,11 @@ private:
     ScopedService imageService_;
     ScopedService loggerService_;
     ScopedService frameService_;
+
+    // After the services it follows ("WindowFrame", and "Input" once loaded),
+    // before them when it goes; the loader goes before the root it serves.
+    std::unique_ptr<GUI::GUIComponentDisplayer> gui_;
+    std::unique_ptr<GUI::Loader> guiLoader_;
 };
 
 } // namespace Zubo::Gamebase

@@ -266,7 +266,7 @@ void Framework::OnSettingChanged(int kind, const std::string& key)
 
 void Framework::SetTextLanguage(int language)
 {
-    // The GUI's loader switches its texts here too once it exists.
+    // The GUI's loader follows the same setting and switches its captions.
     database_.SetLanguage(language);
 }
 

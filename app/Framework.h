@@ -201,7 +201,7 @@ protected:
     void UnloadMusic();
     void ResetSettings();
 
-    // The text language of the database (and, once it exists, of the GUI).
+    // The text language of the database (the GUI's loader follows the setting itself).
     virtual void SetTextLanguage(int language);
 
     Zubo::RenderFrame renderFrame_;

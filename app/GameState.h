@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "app/ICloneAble.h"
+#include "base/ICloneAble.h"
 #include "app/StateRequest.h"
 
 namespace GUI

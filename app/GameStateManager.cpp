@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/Log.h"
 #include "base/Strings.h"
 #include "devices/XRenderer.h"
+#include "gui/GUIComponentDisplayer.h"
 #include "services/EventQueue.h"
 #include "services/IService.h"
+#include "services/RenderFrame.h"
 
 namespace Zubo::Gamebase
 {
@@ -324,27 +327,91 @@ template <class R> GUIGameStateManager<R>::~GUIGameStateManager()
         MakeDelegate<void(const StateChange<R>&)>(this, &GUIGameStateManager::OnStateChange));
 }
 
+template <class R> GUI::GUIComponent* GUIGameStateManager<R>::MakeScreen(GUI::GUIComponentDisplayer& gui)
+{
+    std::unique_ptr<GUI::GUIComponent> made = gui.Create("Screen");
+    if (!made)
+    {
+        LogError("Screen is not a registered GUI class (add GUIScreen to project!)");
+        return nullptr;
+    }
+    if (auto* frame = RenderFrame::From(GetEnvironment()->GetService("WindowFrame")))
+        made->SetSize(frame->displayWidth, frame->displayHeight);
+    // The GUI root owns every screen it holds.
+    return gui.Add(std::move(made));
+}
+
 template <class R> void GUIGameStateManager<R>::OnStateChange(const StateChange<R>& change)
 {
     IEnvironment* const environment = GetEnvironment();
-    if (!environment || !environment->GetService("GUI")) return;
+    auto* gui =
+        environment ? dynamic_cast<GUI::GUIComponentDisplayer*>(environment->GetService("GUI")) : nullptr;
+    auto* state = dynamic_cast<GUIGameState<R>*>(change.state);
+    if (!gui || !state) return;
+    switch (change.kind)
+    {
+    case StateChange<R>::BeforePush:
+        if (!state->GetScreen())
+            if (GUI::GUIComponent* screen = MakeScreen(*gui))
+            {
+                state->SetScreen(screen);
+                made_[state] = screen;
+            }
+        break;
+    case StateChange<R>::AfterPush:
+    {
+        bool replaced = false;
+        if (const auto it = made_.find(state); it != made_.end())
+        {
+            // The state set a screen of its own while it entered: ours goes.
+            if (it->second != state->GetScreen())
+            {
+                if (GUI::ComponentContainer* parent = it->second->GetParent())
+                    gui->DestroyLater(parent->RemoveComponent(it->second));
+                replaced = true;
+            }
+            made_.erase(it);
+        }
+        if (!state->GetScreen())
+            if (GUI::GUIComponent* screen = MakeScreen(*gui)) state->SetScreen(screen);
+        GUI::GUIComponent* screen = state->GetScreen();
+        // Without a "Screen" class the state is drawn by the application directly.
+        if (!screen) break;
+        screen->SetFlags(GUI::Component::OwnerDrawn, GUI::Component::OwnerDrawn);
+        screen->AddHandler(GUI::OutputEvent::Paint,
+                           MakeDelegate<void(GUI::OutputEvent&)>(this, &GUIGameStateManager::OnPaint));
+        screens_[screen] = state;
+        if (replaced || !screen->GetParent()) gui->AddComponent(screen);
+        // A focus target the screen names before it joined the GUI.
+        if (GUI::Component* target = screen->ComponentContainer::GetFocus()) gui->SetFocus(target);
+        break;
+    }
+    case StateChange<R>::AfterPop:
+        if (GUI::GUIComponent* screen = state->GetScreen())
+        {
+            screens_.erase(screen);
+            screen->RemoveHandler(GUI::OutputEvent::Paint,
+                                  MakeDelegate<void(GUI::OutputEvent&)>(this, &GUIGameStateManager::OnPaint));
+            if (GUI::ComponentContainer* parent = screen->GetParent()) parent->DeleteComponent(screen);
+        }
+        state->SetScreen(nullptr);
+        break;
+    default:
+        break;
+    }
+}
 
-    // Screens of the stacked states. They arrive with the GUI displayer and
-    // class factory; this is where they are handled:
-    //  BeforePush: a state without a screen gets a new "Screen" component from
-    //    the GUI's class registry (else the error "Screen is not a registered
-    //    GUI class (add GUIScreen to project!)"), remembered as made for this
-    //    push, sized to "WindowFrame"'s display size in GUI units and added to
-    //    the GUI root.
-    //  AfterPush: the remembered screen is dropped from the record (replaced
-    //    and destroyed when the state now has another one); the state's screen
-    //    becomes owner drawn (flag 0x4000), gets the paint handler for
-    //    GUI::OutputEvent::Paint that calls DisplayState, and takes over the
-    //    focus target it names.
-    //  AfterPop: the screen is deleted from the GUI root (destroyed at the next
-    //    flush) and the state's screen cleared.
-    // Until then a state is drawn by the application calling DisplayState.
-    (void)change;
+template <class R> IGameState<R>* GUIGameStateManager<R>::StateOfScreen(const GUI::Component* screen) const
+{
+    const auto it = screens_.find(screen);
+    return it == screens_.end() ? nullptr : it->second;
+}
+
+template <class R> void GUIGameStateManager<R>::OnPaint(GUI::OutputEvent& event)
+{
+    const auto* paint = reinterpret_cast<const GUI::PaintRecord*>(event.data);
+    IGameState<R>* state = StateOfScreen(event.sender);
+    if (state && paint && paint->renderer) this->DisplayState(state, *static_cast<R*>(paint->renderer));
 }
 
 template class IGameStateManager<XRenderer>;

@@ -14,18 +14,25 @@
 // after a push, "App.StateExited" after a pop, both with the state's name).
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "app/GameState.h"
-#include "app/OutputEvent.h"
 #include "base/Delegate.h"
+#include "gui/OutputEvent.h"
 #include "services/EventHandler.h"
 
 namespace Zubo
 {
 class IEventQueue;
 }
+
+namespace GUI
+{
+class Component;
+class GUIComponentDisplayer;
+} // namespace GUI
 
 namespace Zubo::Gamebase
 {
@@ -169,10 +176,23 @@ public:
     explicit GUIGameStateManager(IEventQueue* queue = nullptr);
     ~GUIGameStateManager() override;
 
+    // The state whose screen screen is, or null.
+    IGameState<R>* StateOfScreen(const GUI::Component* screen) const;
+
 private:
     // The first observer: creates, sizes, attaches and deletes the screens of
     // stacked states through the "GUI" service; nothing while it is missing.
     void OnStateChange(const StateChange<R>& change);
+    // A new "Screen" for state, sized to the display and put on the GUI root;
+    // null (logged) when the class is not registered.
+    GUI::GUIComponent* MakeScreen(GUI::GUIComponentDisplayer& gui);
+    // The paint output of a state's screen: the state draws itself.
+    void OnPaint(GUI::OutputEvent& event);
+
+    // Screens made for a state just before its push, until the push is done.
+    std::map<IGameState<R>*, GUI::GUIComponent*> made_;
+    // The state each drawn screen belongs to.
+    std::map<const GUI::Component*, IGameState<R>*> screens_;
 };
 
 extern template class IGameStateManager<XRenderer>;

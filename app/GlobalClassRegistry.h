@@ -3,48 +3,22 @@
 // states (and a few GUI classes) register from static initialisers; the
 // application creates states by name for "App.ChangeState" / "App.PushState".
 // Names compare byte-wise. Registering a name again replaces its creator.
-#include <map>
 #include <memory>
-#include <string>
 
-#include "app/ICloneAble.h"
+#include "base/ClassRegistry.h"
+#include "base/ICloneAble.h"
 
 namespace Zubo::Gamebase
 {
 
-class GlobalClassRegistry
+class GlobalClassRegistry : public ClassRegistry<ICloneAble>
 {
 public:
-    using Creator = std::unique_ptr<ICloneAble> (*)();
-
     // Created on first use, so static initialisers may register in any order.
     static GlobalClassRegistry& Instance();
 
-    void Register(const std::string& name, Creator creator);
-    void Unregister(const std::string& name);
-    bool IsRegistered(const std::string& name) const;
-
-    // A new object of the class registered as name, its class name set to name;
-    // null when the name is not registered.
-    std::unique_ptr<ICloneAble> Create(const std::string& name) const;
-
-    // As Create, but only an object that is a T is returned; any other is
-    // destroyed and the result is null.
-    template <class T> std::unique_ptr<T> CreateAs(const std::string& name) const
-    {
-        std::unique_ptr<ICloneAble> object = Create(name);
-        if (T* typed = dynamic_cast<T*>(object.get()))
-        {
-            object.release();
-            return std::unique_ptr<T>(typed);
-        }
-        return nullptr;
-    }
-
 private:
     GlobalClassRegistry() = default;
-
-    std::map<std::string, Creator> creators_;
 };
 
 // For static initialisers:

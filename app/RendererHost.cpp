@@ -37,8 +37,11 @@ void RendererHost::EnsureDisplayMode()
     RenderFrame& display = frame_.Frame();
     if (display.displayWidth != 0)
         return;
-    display.displayWidth = 640;
-    display.displayHeight = 480;
+    // The game draws for its window's client size; a smaller default mode
+    // would cut its picture off on the first start.
+    const WindowDescription& window = frame_.Description();
+    display.displayWidth = window.width > 0 ? window.width : 640;
+    display.displayHeight = window.height > 0 ? window.height : 480;
     display.pixelFormat = Graphic::PF_R5G6B5;
     display.fullscreen = false;
 }
@@ -55,7 +58,7 @@ bool RendererHost::InitializeRenderer()
         return false;
     display.displayWidth = renderer->GetWidth();
     display.displayHeight = renderer->GetHeight();
-    // The GUI root takes the display size as its screen size here once it exists.
+    // The GUI takes this size from the "WindowFrame" size event the frame sends.
     return true;
 }
 
@@ -206,7 +209,7 @@ void RendererHost::ApplyWindowSize(int width, int height, int bitsPerPixel)
     }
     frame_.Frame().displayWidth = width;
     frame_.Frame().displayHeight = height;
-    // The GUI displayer's screen size follows here once it exists.
+    // The GUI follows at the next frame it draws.
 }
 
 } // namespace Zubo::Gamebase

@@ -16,6 +16,8 @@ struct Point
     int x = 0;
     int y = 0;
     bool operator==(const Point&) const = default;
+    friend Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
+    friend Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 };
 
 struct Size
@@ -39,6 +41,9 @@ struct Rect
     int Bottom() const { return y + height; }
     bool IsEmpty() const { return width <= 0 || height <= 0; }
     bool Contains(Point p) const { return p.x >= x && p.y >= y && p.x < Right() && p.y < Bottom(); }
+
+    // The rectangle from edges where right and bottom lie just outside it.
+    static Rect FromEdges(int left, int top, int right, int bottom) { return {left, top, right - left, bottom - top}; }
 
     // The common part of both; width and height 0 when they do not meet. The
     // sums are taken in 64 bits, so rectangles near the int range never wrap.

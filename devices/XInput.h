@@ -60,6 +60,10 @@ public:
     virtual int GetMouseButtons() const = 0;
     // A readable name for the binding ("Space", "Joy 1" ...).
     virtual std::string GetBindingName(int binding) const = 0;
+    // A press the GUI used up (a focused button took Return, say): WasPressed
+    // answers false for it until the control is pressed again, so the game
+    // and the next screen never act on it a second time.
+    virtual void ForgetPress(int scanCode) { (void)scanCode; }
 };
 
 } // namespace Zubo::Gamebase

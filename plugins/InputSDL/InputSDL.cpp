@@ -4,8 +4,8 @@
 
 #include <SDL.h>
 
-#include "platform/keys.h"
 #include "base/Log.h"
+#include "platform/keys.h"
 
 namespace Zubo::Gamebase::InputSdl
 {
@@ -271,6 +271,11 @@ void InputSDL::Update(float)
     if (!initialised_) return;
     state_.Update();
     Flush();
+}
+
+void InputSDL::ForgetPress(int scanCode)
+{
+    if (initialised_) state_.ForgetPress(scanCode);
 }
 
 bool InputSDL::HasJoystick() const

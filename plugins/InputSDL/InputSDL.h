@@ -51,6 +51,7 @@ public:
     void GetMousePosition(int& x, int& y) const override;
     int GetMouseButtons() const override;
     std::string GetBindingName(int binding) const override;
+    void ForgetPress(int scanCode) override;
 
     void Update(float seconds) override;
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "platform/keys.h"
 #include "base/TextEncoding.h"
+#include "platform/keys.h"
 #include "plugins/RendererCommon/PictureViewport.h"
 
 namespace Zubo::Gamebase::InputSdl
@@ -137,10 +137,15 @@ void InputState::Handle(const InputSignal& signal, std::vector<tInputEvent>& out
         return;
     }
     case InputSignal::ControlDown:
-        if (signal.code >= Platform::kJoyLeft) Press(signal.code, signal.source & kSourcePads);
+        // The GUI hears of a pad control once, when it becomes held (the
+        // cross and the stick may both hold a direction).
+        if (signal.code >= Platform::kJoyLeft && Press(signal.code, signal.source & kSourcePads))
+            out.push_back(KeyRecord(tInputEvent::KeyDown, signal.code, 0));
         return;
     case InputSignal::ControlUp:
-        if (signal.code >= Platform::kJoyLeft) Let(signal.code, signal.source & kSourcePads);
+        if (signal.code < Platform::kJoyLeft || !IsDown(signal.code)) return;
+        Let(signal.code, signal.source & kSourcePads);
+        if (!IsDown(signal.code)) out.push_back(KeyRecord(tInputEvent::KeyUp, signal.code, 0));
         return;
     case InputSignal::LetGo:
         for (unsigned& held : held_)
@@ -166,6 +171,15 @@ void InputState::Reset()
     std::fill(std::begin(pressed_), std::end(pressed_), false);
     lastCollected_ = lastPressed_ = 0;
     mouseX_ = mouseY_ = 0;
+}
+
+void InputState::ForgetPress(int code)
+{
+    if (!InRange(code)) return;
+    pressed_[code] = false;
+    collected_[code] = false;
+    if (lastPressed_ == code) lastPressed_ = 0;
+    if (lastCollected_ == code) lastCollected_ = 0;
 }
 
 bool InputState::IsDown(int code) const

@@ -9,6 +9,10 @@
 // pseudo-codes included). A control counts as held while any of its sources
 // holds it (a joystick direction from both the pad's cross and its stick).
 //
+// Game-controller controls reach the GUI as key-down and key-up records with
+// their joystick codes: down when one becomes held, up when its last source
+// lets go.
+//
 // Presses are collected between frames: a control going from released to held
 // joins the collection once, however often it is pressed before the next
 // Update. Update makes that collection the frame's presses (WasPressed) and
@@ -79,6 +83,8 @@ public:
     void Update();
     // Everything released and forgotten; the mouse at (0, 0).
     void Reset();
+    // The press of code, latched or still being collected, is forgotten.
+    void ForgetPress(int code);
 
     // Queries; codes outside 1..255 answer false.
     bool IsDown(int code) const;

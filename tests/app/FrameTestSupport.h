@@ -25,6 +25,7 @@
 #include "platform/module.h"
 #include "platform/ui.h"
 #include "services/Service.h"
+#include "support/NullInput.h"
 
 namespace FrameTest
 {
@@ -217,7 +218,7 @@ private:
     Journal& journal_;
 };
 
-class FakeInput final : public Zubo::Service::ServiceImpl<XInput>
+class FakeInput final : public TestSupport::NullInput
 {
 public:
     explicit FakeInput(Journal& journal) : journal_(journal) {}
@@ -225,26 +226,19 @@ public:
     std::set<int> pressed; // answered by WasPressed until the next Update
     std::vector<float> updates;
 
-    void Update(float seconds) override { updates.push_back(seconds); }
+    // Hands the records posted since the last frame to the GUI, as the module does.
+    void Update(float seconds) override
+    {
+        updates.push_back(seconds);
+        Flush();
+    }
     bool Initialize(Zubo::IEnvironment*) override
     {
         journal_.push_back("input.Initialize");
         return true;
     }
     void Release() override { journal_.push_back("input.Release"); }
-    bool HasJoystick() const override { return false; }
-    int GetPressedBinding() override { return 0; }
-    bool IsDown(int) const override { return false; }
     bool WasPressed(int code) const override { return pressed.count(code) != 0; }
-    int MakeBinding(int code) const override { return code; }
-    bool IsBindingDown(int) const override { return false; }
-    bool WasBindingPressed(int) const override { return false; }
-    bool IsShiftDown() const override { return false; }
-    int GetMouseX() const override { return 0; }
-    int GetMouseY() const override { return 0; }
-    void GetMousePosition(int& x, int& y) const override { x = y = 0; }
-    int GetMouseButtons() const override { return 0; }
-    std::string GetBindingName(int) const override { return {}; }
 
 private:
     Journal& journal_;

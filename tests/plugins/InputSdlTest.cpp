@@ -98,6 +98,22 @@ TEST_F(InputStateTest, PressesLatchOncePerFrameAndUpdateClearsThem)
     EXPECT_TRUE(state_.IsDown(Platform::kKeySpace));
 }
 
+TEST_F(InputStateTest, AForgottenPressIsNotSeenInThisFrameOrTheNext)
+{
+    Feed(Key(kKeyA, true));
+    state_.Update();
+    state_.ForgetPress(kKeyA);
+    EXPECT_FALSE(state_.WasPressed(kKeyA));
+    EXPECT_EQ(state_.LastPressed(), 0);
+    EXPECT_TRUE(state_.IsDown(kKeyA)) << "still held";
+    // Forgotten before the frame took it: not latched either.
+    Feed(Key(kKeyA, false));
+    Feed(Key(kKeyA, true));
+    state_.ForgetPress(kKeyA);
+    state_.Update();
+    EXPECT_FALSE(state_.WasPressed(kKeyA));
+}
+
 TEST_F(InputStateTest, LastPressedIsTheLatestControlOfTheFrame)
 {
     Feed(Key(Platform::kKeyUp, true));
@@ -236,6 +252,18 @@ TEST_F(InputStateTest, ProducesTheGuiRecords)
     EXPECT_EQ(out[0].type, tInputEvent::WheelBack);
     wheel.steps = -2000000000;
     EXPECT_LE(Feed(wheel).size(), 64u);
+
+    // Pad controls: down once when held by any source, up when the last lets go.
+    out = Feed(Pad(Platform::kJoyDown, true, InputState::kSourcePadButtons));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].type, tInputEvent::KeyDown);
+    EXPECT_EQ(out[0].ScanCode(), Platform::kJoyDown);
+    EXPECT_TRUE(Feed(Pad(Platform::kJoyDown, true, InputState::kSourcePadStick)).empty());
+    EXPECT_TRUE(Feed(Pad(Platform::kJoyDown, false, InputState::kSourcePadButtons)).empty());
+    out = Feed(Pad(Platform::kJoyDown, false, InputState::kSourcePadStick));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].type, tInputEvent::KeyUp);
+    EXPECT_TRUE(Feed(Pad(Platform::kJoyDown, false, InputState::kSourcePadStick)).empty());
 }
 
 TEST_F(InputStateTest, FocusLossLetsGoOfEverythingWithoutPresses)
