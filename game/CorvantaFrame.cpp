@@ -1,6 +1,6 @@
 #include "game/CorvantaFrame.h"
 
-#include "app/GlobalClassRegistry.h"
+#include "base/GlobalClassRegistry.h"
 #include "base/Log.h"
 
 namespace Pippet2
