@@ -19,6 +19,7 @@ namespace
 {
 
 Platform::IClock* g_clock = nullptr;
+Platform::IClipboard* g_clipboard = nullptr;
 
 } // namespace
 
@@ -103,6 +104,16 @@ std::uint32_t NowMs()
 void SetClock(Platform::IClock* clock)
 {
     g_clock = clock;
+}
+
+Platform::IClipboard& Clipboard()
+{
+    return g_clipboard ? *g_clipboard : Platform::SystemClipboard();
+}
+
+void SetClipboard(Platform::IClipboard* clipboard)
+{
+    g_clipboard = clipboard;
 }
 
 std::uint32_t DoubleClickMs()

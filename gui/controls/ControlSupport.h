@@ -13,7 +13,8 @@
 namespace Platform
 {
 class IClock;
-}
+class IClipboard;
+} // namespace Platform
 namespace Zubo
 {
 class IEnvironment;
@@ -100,6 +101,11 @@ std::int32_t Saturate(std::int64_t value);
 std::uint32_t NowMs();
 // The clock NowMs reads; null restores the system clock.
 void SetClock(Platform::IClock* clock);
+// The clipboard the edit control copies to and pastes from: the system's
+// unless a test set another (null restores the system's).
+Platform::IClipboard& Clipboard();
+void SetClipboard(Platform::IClipboard* clipboard);
+
 // Two presses this close make a double click.
 std::uint32_t DoubleClickMs();
 
