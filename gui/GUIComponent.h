@@ -67,6 +67,10 @@ public:
     // The component attributes, then, with an "AssetLoader" service, the
     // font and the skin and custom sections named by asset.
     void ParseXML(const Zubo::Strings::XMLElement* element, Zubo::IEnvironment* env) override;
+    // Whether a child element of this component's definition describes a part
+    // the component reads itself (a list's items, a table's columns) rather
+    // than a child component; the loader builds no component from those.
+    virtual bool IsPartElement(const Zubo::Strings::XMLElement&) const { return false; }
 
 protected:
     // The frame's widths on each side.

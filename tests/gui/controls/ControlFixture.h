@@ -48,14 +48,14 @@ struct OutputRecorder : Zubo::EventListener<GUI::OutputEvent>
         seen.push_back({e.sender, {e.code, e.data, e.param1}});
         return false;
     }
-    // The control's own outputs (codes from 0x3000 up, without moves and
-    // the destroyed notice), in order.
+    // The control's own outputs (the hot-item change and codes from 0x3000
+    // up, without moves and the destroyed notice), in order.
     std::vector<Output> Of(const GUI::Component* sender) const
     {
         std::vector<Output> out;
         for (const Seen& s : seen)
-            if (s.sender == sender && s.output.code >= 0x3000 && s.output.code != 0x9000 &&
-                s.output.code != 0x9100)
+            if (s.sender == sender && (s.output.code >= 0x3000 || s.output.code == 0x1200) &&
+                s.output.code != 0x9000 && s.output.code != 0x9100)
                 out.push_back(s.output);
         return out;
     }
