@@ -176,7 +176,7 @@ bool AbstractScrollbar::HandleEvent(ComponentEvent& e)
         return used;
     }
     bool mine = false;
-    if (!IsInert(*this) && slider_)
+    if (IsEffectivelyEnabled() && slider_)
     {
         const int dir = Direction();
         switch (e.type)
