@@ -15,7 +15,9 @@ class Console
 {
 public:
     static constexpr std::size_t kMaxHistory = 49;
-    static constexpr int kInputLineY = 465;
+    // The input line sits this far above the display's bottom edge (465 on
+    // a 480-line display), below the newest history line.
+    static constexpr int kInputLineGap = 15;
     static constexpr int kLineHeight = 14;
 
     virtual ~Console() = default;

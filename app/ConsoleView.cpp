@@ -23,7 +23,7 @@ void LayOut(const Console& console, int bottom, DrawLine drawLine)
     for (auto line = history.rbegin(); line != history.rend() && y >= -Console::kLineHeight;
          ++line, y -= Console::kLineHeight)
         drawLine(ConsoleView::kTextX, y, *line);
-    drawLine(ConsoleView::kTextX, Console::kInputLineY, console.InputLine() + "_");
+    drawLine(ConsoleView::kTextX, bottom - Console::kInputLineGap, console.InputLine() + "_");
 }
 
 } // namespace

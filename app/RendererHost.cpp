@@ -37,8 +37,11 @@ void RendererHost::EnsureDisplayMode()
     RenderFrame& display = frame_.Frame();
     if (display.displayWidth != 0)
         return;
-    display.displayWidth = 640;
-    display.displayHeight = 480;
+    // The game draws for its window's client size; a smaller default mode
+    // would cut its picture off on the first start.
+    const WindowDescription& window = frame_.Description();
+    display.displayWidth = window.width > 0 ? window.width : 640;
+    display.displayHeight = window.height > 0 ? window.height : 480;
     display.pixelFormat = Graphic::PF_R5G6B5;
     display.fullscreen = false;
 }

@@ -24,7 +24,8 @@ public:
     // switch is told on the console.
     RendererHost(Framework& frame, Console& console, std::function<void()> rendererGone);
 
-    // No settings were read: a 640 x 480 window of 16-bit pixels.
+    // No settings were read: the window's client size (640 x 480 when it
+    // has none) in 16-bit pixels, windowed.
     void EnsureDisplayMode();
 
     // Start-up, after the other devices: the configured renderer, else the

@@ -17,6 +17,7 @@ constexpr AssetName kNames[] = {
     // The frame and the GUI.
     {K::Font, "GUI.Default", "GUI"},
     {K::TextTable, "GUI", "menus"},
+    {K::TextTable, "Game", "score line, credits, end screen"},
     // Fonts of the game's texts.
     {K::Font, "Game", "game texts, menus"},
     {K::Font, "Font", "score line, editor"},
@@ -127,14 +128,57 @@ constexpr AssetName kNames[] = {
     {K::Sound, "Flash.Pop", "contacts"},
     {K::Sound, "Collect", "contacts"},
     {K::Sound, "HitWall", "bonus"},
+    // The states' screens.
+    {K::GuiDefinition, "Screen.Menu", "main menu"},
+    {K::GuiDefinition, "Screen.Game", "play state"},
+    {K::GuiDefinition, "Screen.Options", "options"},
+    {K::GuiDefinition, "Screen.Credits", "credits"},
+    {K::GuiDefinition, "Screen.Done", "end screen"},
     // Music files.
     {K::Music, "ingame", "application"},
     {K::Music, "boss", "application"},
 };
 
+constexpr TextName kTexts[] = {
+    // The menus' entries by number.
+    {"GUI", "0", "main menu"},
+    {"GUI", "1", "main menu"},
+    {"GUI", "2", "main menu"},
+    {"GUI", "3", "options"},
+    {"GUI", "4", "options"},
+    {"GUI", "5", "options"},
+    {"GUI", "6", "options"},
+    {"GUI", "7", "options"},
+    {"GUI", "8", "options"},
+    {"GUI", "9", "options"},
+    {"GUI", "10", "options"},
+    {"GUI", "11", "options, credits, end screen"},
+    {"GUI", "12", "options"},
+    {"GUI", "13", "main menu"},
+    {"GUI", "14", "options"},
+    // The score line and the screens' words.
+    {"Game", "HUD.Score", "score line"},
+    {"Game", "HUD.Lives", "score line"},
+    {"Game", "Credits.Code", "credits"},
+    {"Game", "Credits.CodeBy", "credits"},
+    {"Game", "Credits.Music", "credits"},
+    {"Game", "Credits.MusicBy", "credits"},
+    {"Game", "Credits.Track1", "credits"},
+    {"Game", "Credits.Track2", "credits"},
+    {"Game", "Credits.Competition", "credits"},
+    {"Game", "Credits.CompetitionName", "credits"},
+    {"Game", "Done.1", "end screen"},
+    {"Game", "Done.2", "end screen"},
+    {"Game", "Done.3", "end screen"},
+    {"Game", "Done.4", "end screen"},
+    {"Game", "Done.5", "end screen"},
+};
+
 } // namespace
 
 std::span<const AssetName> LookedUpAssetNames() { return kNames; }
+
+std::span<const TextName> LookedUpTexts() { return kTexts; }
 
 bool IsLookedUpAsset(AssetKind kind, std::string_view name)
 {
@@ -158,6 +202,8 @@ const char* AssetKindName(AssetKind kind)
         return "music";
     case AssetKind::TextTable:
         return "text table";
+    case AssetKind::GuiDefinition:
+        return "GUI definition";
     }
     return "";
 }

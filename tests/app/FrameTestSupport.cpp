@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/window.h"
+#include "support/ModuleKinds.h"
 
 namespace FrameTest
 {
@@ -20,14 +21,6 @@ void* SoftEntry() { return current ? current->soft.Export() : nullptr; }
 void* SoundEntry() { return current ? current->sound.Export() : nullptr; }
 void* MusicEntry() { return current ? current->music.Export() : nullptr; }
 void* InputEntry() { return current ? current->input.Export() : nullptr; }
-
-// What each stand-in module says it is.
-ModuleKind RendererKind() { return XRenderer::kModuleKind; }
-ModuleKind SoundKind() { return XSound::kModuleKind; }
-ModuleKind MusicKind() { return XMusic::kModuleKind; }
-ModuleKind InputKind() { return XInput::kModuleKind; }
-
-void* KindExport(GetModuleKindFunction kind) { return reinterpret_cast<void*>(kind); }
 
 std::filesystem::path MakeFolder()
 {
@@ -47,11 +40,7 @@ FrameRig::FrameRig() : folder(MakeFolder())
     loader.Add("SoundSDL.so", &SoundEntry);
     loader.Add("MusicOgg.so", &MusicEntry);
     loader.Add("InputSDL.so", &InputEntry);
-    for (const char* renderer : {"RendererGL.so", "RendererSDL.so", "RendererSoft.so"})
-        loader.AddExport(renderer, kModuleKindExport, KindExport(&RendererKind));
-    loader.AddExport("SoundSDL.so", kModuleKindExport, KindExport(&SoundKind));
-    loader.AddExport("MusicOgg.so", kModuleKindExport, KindExport(&MusicKind));
-    loader.AddExport("InputSDL.so", kModuleKindExport, KindExport(&InputKind));
+    TestSupport::AddStandardModuleKinds(loader);
     RenewApp();
 }
 

@@ -268,8 +268,8 @@ TEST(Settings, AForeignFileGivesTheDefaultMode)
     EXPECT_EQ(rig.app->GetMusicVolume(), 80);
     EXPECT_EQ(rig.app->GetEffectsVolume(), 100);
     ASSERT_TRUE(rig.app->InitDevices());
-    EXPECT_EQ(rig.gl.initWidth, 640);
-    EXPECT_EQ(rig.gl.initHeight, 480);
+    EXPECT_EQ(rig.gl.initWidth, 800) << "the window's client size";
+    EXPECT_EQ(rig.gl.initHeight, 600);
     EXPECT_EQ(rig.gl.initBits, 16);
     EXPECT_EQ(rig.app->Frame().pixelFormat, 4);
     EXPECT_FALSE(rig.gl.initFullscreen);

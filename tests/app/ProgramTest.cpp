@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,80 +13,19 @@
 #include <vector>
 
 #include "platform/fs.h"
+#include "support/ProgramRunner.h"
 
 namespace
 {
 
-// Starts program headless (on SDL's videoDriver), with its settings in
-// configHome and its stderr in errorFile (when given; with logging, every log
-// line goes there too); answers the child's process id, or -1.
-pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments,
-                   const std::filesystem::path& configHome, const std::filesystem::path& errorFile = {},
-                   const char* videoDriver = "dummy", bool logging = false)
-{
-    std::vector<std::string> args{program};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    const pid_t child = ::fork();
-    if (child == 0)
-    {
-        ::setenv("SDL_VIDEODRIVER", videoDriver, 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1); // no writing to the user's cache folder
-        if (std::string(videoDriver) == "offscreen")
-        {
-            // The OpenGL driver unloads itself at exit, leaving what its
-            // globals held to look leaked in sanitizer builds.
-            const char* asan = std::getenv("ASAN_OPTIONS");
-            ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
-        }
-        if (logging)
-            ::setenv("CORVANTA_LOG_STDERR", "1", 1);
-        ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
-        ::unsetenv("XDG_RUNTIME_DIR"); // no debug viewer, no remote socket
-        if (!errorFile.empty())
-            std::freopen(errorFile.c_str(), "w", stderr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    return child;
-}
-
-// The child's exit status, or -1 when it did not end in time (it is killed).
-int WaitForProgram(pid_t child)
-{
-    if (child < 0)
-        return -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0)
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-        {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using TestSupport::RunCorvanta;
+using TestSupport::StartProgram;
+using TestSupport::WaitForProgram;
 
 const std::string& Program()
 {
     static const std::string program = Platform::ProgramFolder() + "corvanta";
     return program;
-}
-
-// Runs the corvanta program beside the tests headless, with its settings in
-// configHome; answers its exit status, or -1 when it did not end in time.
-int RunProgram(const std::vector<std::string>& arguments, const std::filesystem::path& configHome)
-{
-    return WaitForProgram(StartProgram(Program(), arguments, configHome));
 }
 
 // Whether process pid has a handler for signal number (its "SigCgt" mask).
@@ -116,15 +53,15 @@ TEST(Program, RunsHeadlessForSomeFramesSavesItsSettingsAndExits0)
     ASSERT_EQ(::access(Program().c_str(), X_OK), 0) << "the corvanta program is not built";
     const std::filesystem::path home = FreshFolder("corvanta-home");
 
-    EXPECT_EQ(RunProgram({"--frames", "30", "-w"}, home), 0);
+    EXPECT_EQ(RunCorvanta({"--frames", "30", "-w"}, home), 0);
     const std::filesystem::path settings = home / "Zubo Games" / "Corvanta" / "torvex.cfg";
     ASSERT_TRUE(std::filesystem::exists(settings));
     EXPECT_GE(std::filesystem::file_size(settings), 6u);
     EXPECT_EQ(std::filesystem::status(settings.parent_path()).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
 
-    EXPECT_EQ(RunProgram({"--frames", "several"}, home), 2);
-    EXPECT_EQ(RunProgram({"--version"}, home), 0);
+    EXPECT_EQ(RunCorvanta({"--frames", "several"}, home), 2);
+    EXPECT_EQ(RunCorvanta({"--version"}, home), 0);
     std::filesystem::remove_all(home);
 }
 

@@ -119,19 +119,21 @@ TEST(Console, DrawnWithTheRendererNewestLineLowest)
     ASSERT_TRUE(rig.app->DrawFrame());
     EXPECT_EQ(rig.gl.fontRequests, 1) << "the font is kept";
 
-    // 640x480 display: the newest line at 450, older ones 14 higher, down to -14.
+    // 800x600 display (the window's size, as no settings were read): the
+    // newest line at 570, older ones 14 higher, down to -14; the input line
+    // 15 above the bottom edge.
     const std::vector<TextCall>& texts = rig.gl.texts;
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.front().text, "line 60");
-    EXPECT_EQ(texts.front().y, 480 - 30);
+    EXPECT_EQ(texts.front().y, 600 - 30);
     EXPECT_EQ(texts[1].text, "line 59");
-    EXPECT_EQ(texts[1].y, 480 - 30 - 14);
+    EXPECT_EQ(texts[1].y, 600 - 30 - 14);
     const TextCall& input = texts.back();
     EXPECT_EQ(input.text, "abc_");
     EXPECT_EQ(input.x, 4);
-    EXPECT_EQ(input.y, 465);
-    EXPECT_EQ(texts.size(), 34u + 1u) << "lines down to y -12, then the input line";
-    EXPECT_EQ(texts[texts.size() - 2].y, -12);
+    EXPECT_EQ(input.y, 585);
+    EXPECT_EQ(texts.size(), 42u + 1u) << "lines down to y -4, then the input line";
+    EXPECT_EQ(texts[texts.size() - 2].y, -4);
     for (const TextCall& t : texts)
         EXPECT_EQ(t.font, &rig.gl.font);
 
@@ -185,7 +187,7 @@ TEST(Console, WithoutARendererItIsPaintedIntoTheWindowPicture)
                 white += (window->Picture()[static_cast<std::size_t>(y) * 800 + x] & 0xFFFFFF) == 0xFFFFFF;
         return white;
     };
-    EXPECT_GT(whiteIn(465, 481), 0) << "the input line";
+    EXPECT_GT(whiteIn(586, 600), 0) << "the input line, 15 above the bottom edge";
     EXPECT_GT(whiteIn(570, 586), 0) << "the newest history line";
     EXPECT_EQ(whiteIn(100, 400), 0) << "black elsewhere";
 
@@ -268,7 +270,7 @@ TEST(SwitchRenderer, StartsTheNewModuleOrGoesBack)
     rig.Type("SwitchRenderer RendererSoft.so\r");
     EXPECT_EQ(rig.app->GetRenderer(), static_cast<XRenderer*>(&rig.soft));
     EXPECT_EQ(rig.app->rendererModule, "RendererSoft.so");
-    EXPECT_EQ(rig.soft.initWidth, 640) << "initialised for the current mode";
+    EXPECT_EQ(rig.soft.initWidth, 800) << "initialised for the current mode";
     rig.app->DrawFrame();
     rig.app->DrawFrame();
     EXPECT_EQ(rig.soft.fontRequests, 1) << "the old renderer's font is not used";
@@ -294,13 +296,13 @@ TEST(SwitchRenderer, WithoutDevicesTheDefaultModeIsUsed)
     Started rig(false);
     ASSERT_EQ(rig.app->GetRenderer(), nullptr);
     EXPECT_TRUE(rig.app->SwitchRenderer("RendererSoft.so"));
-    EXPECT_EQ(rig.soft.initWidth, 640);
-    EXPECT_EQ(rig.soft.initHeight, 480);
+    EXPECT_EQ(rig.soft.initWidth, 800) << "the window's client size";
+    EXPECT_EQ(rig.soft.initHeight, 600);
     EXPECT_EQ(rig.soft.initBits, 16);
     int width = 0, height = 0;
     rig.Window()->GetClientSize(width, height);
-    EXPECT_EQ(width, 640);
-    EXPECT_EQ(height, 480);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
 }
 
 TEST(SwitchRenderer, AskedForWhileDrawingWaitsForTheEndOfTheFrame)

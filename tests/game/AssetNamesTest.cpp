@@ -1,10 +1,15 @@
 // The list of looked-up asset names holds every name the game looks up.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 #include "GameTestSupport.h"
 #include "game/AssetNames.h"
+#include "io/FileStream.h"
+#include "platform/fs.h"
+#include "services/Database.h"
+#include "services/KeyTable.h"
 
 namespace
 {
@@ -55,6 +60,29 @@ TEST(AssetNames, ABusyRunLooksUpOnlyListedNames)
     EXPECT_GT(context.LookedUp().size(), 20u);
     for (const auto& [kind, name] : context.LookedUp())
         EXPECT_TRUE(IsLookedUpAsset(kind, name)) << AssetKindName(kind) << " " << name;
+}
+
+// Every text the game reads is in the built text database, in English and
+// in German.
+TEST(AssetNames, EveryTextTheGameReadsInBothLanguages)
+{
+    Zubo::Database::Database db;
+    Zubo::IO::FileStream file((Platform::ProgramFolder() + "data/texts.dat").c_str(), Zubo::IO::kModeRead);
+    ASSERT_TRUE(db.Load(file)) << "the content is not built";
+    for (const TextName& text : LookedUpTexts())
+    {
+        Zubo::Database::Table* table = db.GetTable(text.table);
+        ASSERT_NE(table, nullptr) << text.table;
+        ASSERT_TRUE(IsLookedUpAsset(AssetKind::TextTable, text.table)) << text.table;
+        auto* keyed = dynamic_cast<Zubo::Database::KeyTable*>(table);
+        for (int language : {0, 1})
+        {
+            const std::string read =
+                keyed ? keyed->GetByKey(text.key, language) : table->Get(std::atoi(text.key), language);
+            EXPECT_FALSE(read.empty()) << text.table << " " << text.key << " in language " << language << " ("
+                                       << text.user << ")";
+        }
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -83,12 +84,15 @@ protected:
         add(0x1234); // magic
         add(4);      // version
         add(0);      // language
-        add(1);      // tables
-        add(0);      // a simple table
-        add(3);
-        bytes += "GUI";
-        add(1); // table version
-        add(0); // no languages
+        add(2);      // tables
+        for (const char* name : {"GUI", "Game"})
+        {
+            add(0); // a simple table
+            add(static_cast<std::int32_t>(std::strlen(name)));
+            bytes += name;
+            add(1); // table version
+            add(0); // no languages
+        }
         Write("texts.db", bytes);
     }
     fs::path Project(const std::string& groups)
@@ -100,7 +104,7 @@ protected:
     // Every name the game looks up, well defined.
     std::string Complete() const
     {
-        std::string sections, animations, sounds, fonts;
+        std::string sections, animations, sounds, fonts, screens;
         for (const Pippet2::AssetName& name : Pippet2::LookedUpAssetNames())
         {
             const std::string n = name.name;
@@ -118,6 +122,9 @@ protected:
             case Pippet2::AssetKind::Font:
                 fonts += "<F Name=\"" + n + "\" File=\"face.ttf\" Size=\"12\"/>";
                 break;
+            case Pippet2::AssetKind::GuiDefinition:
+                screens += "<C Name=\"" + n + "\" Class=\"Screen\"/>";
+                break;
             default:
                 break;
             }
@@ -127,7 +134,7 @@ protected:
                R"(<AssetGroup Type="ImageSection">)" + sections + "</AssetGroup>" +
                R"(<AssetGroup Type="Animation">)" + animations + "</AssetGroup>" +
                R"(<AssetGroup Type="Sound">)" + sounds + "</AssetGroup>" + R"(<AssetGroup Type="Font">)" + fonts +
-               "</AssetGroup>";
+               "</AssetGroup>" + R"(<AssetGroup Type="GUIComponent">)" + screens + "</AssetGroup>";
     }
 
     fs::path folder_;

@@ -310,6 +310,8 @@ private:
             return AssetSound;
         case Pippet2::AssetKind::Font:
             return AssetFont;
+        case Pippet2::AssetKind::GuiDefinition:
+            return AssetGUIComponent;
         default:
             return AssetUnknown;
         }
