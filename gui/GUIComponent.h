@@ -46,13 +46,15 @@ public:
 
     // ------------------------------------------------------------ skin
 
-    // Sets section index here and on every current descendant.
+    // Sets section index here and on every current descendant; the size is
+    // applied again, so the client area and the parts inside it follow.
     virtual void SetSkinSection(int index, const Section& section);
     // Stores a custom section and sends the custom-section event with its index.
     virtual void SetCustomSection(int index, const Section& section);
     const Section& GetSkinSection(int index) const;
     // The custom section of index, or null when none is set.
     const Section* GetCustomSection(int index) const;
+    const std::map<int, Section>& CustomSections() const { return customSections_; }
     bool HasSkinSection(int index) const { return GetSkinSection(index).width > 0; }
 
     // ------------------------------------------------------------ geometry

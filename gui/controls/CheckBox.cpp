@@ -145,7 +145,8 @@ void GUICheckBox::DrawContent(GUIComponentDisplayer& displayer, int x, int y)
     if (GetFont())
     {
         renderer->SetBlendMode(3);
-        displayer.DrawText(GetFont(), x, y, Caption(), textAlignment_, GetColour(8), &caption);
+        const std::uint32_t ink = IsEffectivelyEnabled() ? GetColour(8) : GetColour(17);
+        displayer.DrawText(GetFont(), x, y, Caption(), textAlignment_, ink, &caption);
     }
 }
 

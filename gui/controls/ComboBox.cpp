@@ -8,6 +8,7 @@
 #include "gui/controls/Edit.h"
 #include "gui/controls/ListBox.h"
 #include "gui/controls/ScrollBar.h"
+#include "gui/controls/Slider.h"
 #include "io/XMLElement.h"
 
 namespace GUI
@@ -71,7 +72,7 @@ void AbstractComboBox::MakeParts()
     list_->SetCaption("ComboLBox");
     list_->SetVisible(false);
     list_->SetEdge(EdgeThin, ~0);
-    list_->SetStyle(AbstractListBox::SelectOnPress, ~0);
+    list_->SetStyle(AbstractListBox::SelectOnPress | AbstractListBox::AutoHideBar, ~0);
     list_->SetFlags(NoClickFocus, TabStop | NoClickFocus);
     list_->SetItemSize(kPartHeight, 1);
     list_->SetOwner(this);
@@ -161,6 +162,10 @@ void AbstractComboBox::Open(bool byMouse)
     const Rect area = root->GetClientRect();
     const Rect combo = ScreenRect();
     const Rect field = edit_ ? edit_->ScreenRect() : combo;
+    // The list is framed as the combo box is.
+    for (int i = 0; i < Definitions::kSkinSectionCount; ++i)
+        list_->SetSkinSection(i, GetSkinSection(i));
+    list_->SetEdge((edge_ & EdgeFramed) ? (edge_ & EdgeFramed) : EdgeThin, EdgeFramed);
     const Point edges = list_->AdjustSize({0, 0}, true);
     const int itemHeight = list_->GetItemHeight();
     const long long needed = static_cast<long long>(itemHeight) * list_->GetCount();
@@ -397,6 +402,8 @@ void AbstractComboBox::ParseXML(const Zubo::Strings::XMLElement* element, Zubo::
 {
     GUIComponent::ParseXML(element, env);
     if (!element || !list_) return;
+    // The list's scroll bar takes the thumb pictures.
+    ReadThumbSections(*this, *element, env);
     if (element->HasAttribute("ItemHeight"))
         list_->SetItemSize(Definitions::ParseDecimal(element->GetAttribute("ItemHeight")), 1);
     for (const Zubo::Strings::XMLElement* child : *element)

@@ -94,6 +94,10 @@ Point ClientPointOf(const Component& c, const ComponentEvent& event);
 // leave every event to the default handling.
 bool IsInert(const Component& c);
 
+// Item and row sizes, indents and column widths stay within this many
+// pixels, so products and sums along a list never leave the int range.
+inline constexpr int kMaxItemExtent = 1 << 16;
+
 // The value cut to the int32 range.
 std::int32_t Saturate(std::int64_t value);
 

@@ -8,6 +8,7 @@
 #include "gui/CloneFactory.h"
 #include "gui/GUIComponentDisplayer.h"
 #include "gui/controls/ScrollBar.h"
+#include "gui/controls/Slider.h"
 #include "io/XMLElement.h"
 #include "platform/ui.h"
 
@@ -308,7 +309,12 @@ void AbstractEdit::MakeScrollBars()
         ListenTo(raw);
         return raw;
     };
-    if (!vertical_) vertical_ = make(kVerticalBarID, false);
+    if (!vertical_)
+    {
+        vertical_ = make(kVerticalBarID, false);
+        for (const auto& [index, section] : CustomSections())
+            PassArrowSection(*this, vertical_, index);
+    }
     if (!horizontal_) horizontal_ = make(kHorizontalBarID, true);
     LayoutScrollBars();
 }
@@ -765,6 +771,12 @@ bool AbstractEdit::HandleEvent(ComponentEvent& e)
     case ComponentEvent::FocusGained:
         blink_ = 0.0f;
         break;
+    case ComponentEvent::CustomSectionChanged:
+    {
+        const bool used = GUIComponent::HandleEvent(e);
+        PassArrowSection(*this, vertical_, static_cast<int>(e.value));
+        return used;
+    }
     case ComponentEvent::MouseWheel:
         if (vertical_ && IsEffectivelyEnabled())
         {
@@ -843,6 +855,8 @@ void AbstractEdit::ParseXML(const Zubo::Strings::XMLElement* element, Zubo::IEnv
 {
     GUIComponent::ParseXML(element, env);
     if (!element) return;
+    // The scroll bar's thumb pictures, passed on to the bar.
+    ReadThumbSections(*this, *element, env);
     if (element->HasAttribute("AllowedCharacters")) SetAllowedCharacters(element->GetAttribute("AllowedCharacters"));
     if (element->HasAttribute("MaxCharacters"))
         SetMaxCharacters(Definitions::ParseDecimal(element->GetAttribute("MaxCharacters")));

@@ -47,6 +47,8 @@ std::unique_ptr<Zubo::Gamebase::ICloneAble> AbstractHottip::Clone() const
 void AbstractHottip::ParseXML(const Zubo::Strings::XMLElement* element, Zubo::IEnvironment* env)
 {
     GUIComponent::ParseXML(element, env);
+    // A tip shows only when its target asks for it, whatever flags the definition gives.
+    flags_ |= Hidden;
     if (element) SetAttachID(Definitions::ParsePlain(element->GetAttribute("AttachTo")));
 }
 

@@ -6,6 +6,7 @@
 #include "gui/CloneFactory.h"
 #include "gui/GUIComponentDisplayer.h"
 #include "gui/controls/ScrollBar.h"
+#include "gui/controls/Slider.h"
 #include "io/XMLElement.h"
 
 namespace GUI
@@ -167,8 +168,8 @@ int AbstractListBox::ItemAt(Point p) const
 
 void AbstractListBox::SetItemSize(int height, int width)
 {
-    itemHeight_ = std::max(height, 1);
-    itemWidth_ = std::max(width, 1);
+    itemHeight_ = std::clamp(height, 1, kMaxItemExtent);
+    itemWidth_ = std::clamp(width, 1, kMaxItemExtent);
     UpdateLayout();
 }
 
@@ -398,10 +399,13 @@ void AbstractListBox::ParseXML(const Zubo::Strings::XMLElement* element, Zubo::I
 {
     GUIComponent::ParseXML(element, env);
     if (!element) return;
+    // The scroll bar's thumb pictures, passed on to the bar.
+    ReadThumbSections(*this, *element, env);
     const auto number = [](const Zubo::Strings::XMLElement& e, const char* name)
     { return Definitions::ParseDecimal(e.GetAttribute(name)); };
-    if (element->HasAttribute("ItemWidth")) itemWidth_ = std::max(number(*element, "ItemWidth"), 1);
-    if (element->HasAttribute("ItemHeight")) itemHeight_ = std::max(number(*element, "ItemHeight"), 1);
+    if (element->HasAttribute("ItemWidth")) itemWidth_ = std::clamp(number(*element, "ItemWidth"), 1, kMaxItemExtent);
+    if (element->HasAttribute("ItemHeight"))
+        itemHeight_ = std::clamp(number(*element, "ItemHeight"), 1, kMaxItemExtent);
     for (const Zubo::Strings::XMLElement* child : *element)
         if (child->GetName() == "Item") ReadItem(*child, env);
     UpdateLayout();

@@ -19,6 +19,9 @@ namespace
 
 const bool registered = RegisterGUIClass<GUIListControl>("ListControl");
 
+// Column positions stop here, as component coordinates do.
+constexpr long long kMaxCoordinate = 1 << 24;
+
 } // namespace
 
 AbstractListCtrl::AbstractListCtrl()
@@ -70,7 +73,7 @@ int AbstractListCtrl::AddColumn(const std::string& name, int width, std::int32_t
     Column c;
     c.name = name;
     c.fill = width == -1;
-    c.width = std::max(width, 0);
+    c.width = std::clamp(width, 0, kMaxItemExtent);
     c.alignment = alignment | AlignVCentre;
     columns_.push_back(c);
     for (std::vector<Cell>& row : cells_)
@@ -241,14 +244,14 @@ void AbstractListCtrl::SortBy(int column)
 
 void AbstractListCtrl::SetRowHeight(int height)
 {
-    rowHeight_ = std::max(height, kMinRowHeight);
+    rowHeight_ = std::clamp(height, kMinRowHeight, kMaxItemExtent);
     if (!headerHeightSet_ && GetFont()) headerHeight_ = rowHeight_ + 2;
     UpdateLayout();
 }
 
 void AbstractListCtrl::SetHeaderHeight(int height)
 {
-    headerHeight_ = std::max(height, 0);
+    headerHeight_ = std::clamp(height, 0, kMaxItemExtent);
     headerHeightSet_ = true;
     UpdateLayout();
 }
@@ -261,10 +264,11 @@ void AbstractListCtrl::SetFont(Zubo::Gamebase::XFont* font)
 
 int AbstractListCtrl::TotalColumnsWidth() const
 {
-    int total = 0;
+    // Many wide columns stop adding up at the largest coordinate.
+    long long total = 0;
     for (const Column& c : columns_)
-        total += c.width;
-    return total;
+        total = std::min<long long>(total + c.width, kMaxCoordinate);
+    return static_cast<int>(total);
 }
 
 Rect AbstractListCtrl::GetHeaderRect() const
@@ -285,17 +289,17 @@ Rect AbstractListCtrl::GetRowsRect() const
 
 void AbstractListCtrl::LayoutColumns()
 {
-    const int room = GetRowsRect().width;
-    int fixed = 0;
+    const long long room = GetRowsRect().width;
+    long long fixed = 0;
     for (const Column& c : columns_)
         if (!c.fill) fixed += c.width;
-    int left = 0;
+    long long left = 0;
     for (Column& c : columns_)
     {
         // A filling column takes what the others leave, never less than nothing.
-        if (c.fill) c.width = std::max(room - fixed, 0);
-        c.left = left;
-        left += c.width;
+        if (c.fill) c.width = static_cast<int>(std::clamp<long long>(room - fixed, 0, kMaxItemExtent));
+        c.left = static_cast<int>(left);
+        left = std::min<long long>(left + c.width, kMaxCoordinate);
     }
 }
 
@@ -312,7 +316,7 @@ void AbstractListCtrl::UpdateLayout()
     const Rect c = GetClientRect();
     const int header = (style_ & ShowHeader) ? headerHeight_ : 0;
     const int rows = GetRowCount();
-    int fixed = 0;
+    long long fixed = 0;
     for (const Column& col : columns_)
         if (!col.fill) fixed += col.width;
     // Which bars show depends on each other: a horizontal bar takes rows,
@@ -362,7 +366,8 @@ void AbstractListCtrl::ScrollIntoView(int row)
 
 bool AbstractListCtrl::GetRowRect(int row, Rect& rect) const
 {
-    if (row < first_ || row >= GetRowCount()) return false;
+    // Rows far below the page are not shown: nothing to multiply out.
+    if (row < first_ || row >= GetRowCount() || row - first_ > rowsPerPage_ + 1) return false;
     const Rect area = GetRowsRect();
     rect = {area.x, area.y + (row - first_) * rowHeight_, area.width, rowHeight_};
     return rect.y < area.Bottom();
@@ -589,6 +594,8 @@ void AbstractListCtrl::ParseXML(const Zubo::Strings::XMLElement* element, Zubo::
 {
     GUIComponent::ParseXML(element, env);
     if (!element) return;
+    // The scroll bar's thumb pictures, passed on to the bar.
+    ReadThumbSections(*this, *element, env);
     const auto number = [](const Zubo::Strings::XMLElement& e, const char* name)
     { return Definitions::ParseDecimal(e.GetAttribute(name)); };
     if (element->HasAttribute("ItemHeight")) SetRowHeight(number(*element, "ItemHeight"));

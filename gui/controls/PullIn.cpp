@@ -34,23 +34,27 @@ std::unique_ptr<Zubo::Gamebase::ICloneAble> AbstractPullIn::Clone() const
 
 void AbstractPullIn::SetCaptionSize(int size)
 {
-    captionSize_ = std::max(size, 0);
+    captionSize_ = std::clamp(size, 0, kMaxItemExtent);
     ApplySizeAgain();
 }
 
 Rect AbstractPullIn::CaptionRect() const
 {
-    const int s = std::min(captionSize_, Horizontal() ? Width() : Height());
+    // The strip lies inside the frame, on the side that faces the parent's inside.
+    const Insets in = EdgeInsets();
+    const Rect inner{in.left, in.top, std::max(Width() - in.left - in.right, 0),
+                     std::max(Height() - in.top - in.bottom, 0)};
+    const int s = std::min(captionSize_, Horizontal() ? inner.width : inner.height);
     switch (Edge())
     {
     case Bottom:
-        return {0, 0, Width(), s};
+        return {inner.x, inner.y, inner.width, s};
     case Top:
-        return {0, Height() - s, Width(), s};
+        return {inner.x, inner.Bottom() - s, inner.width, s};
     case Left:
-        return {Width() - s, 0, s, Height()};
+        return {inner.Right() - s, inner.y, s, inner.height};
     default:
-        return {0, 0, s, Height()};
+        return {inner.x, inner.y, s, inner.height};
     }
 }
 
@@ -63,25 +67,19 @@ void AbstractPullIn::UpdateClientRect()
     switch (Edge())
     {
     case Bottom:
-    {
-        const int top = std::max(c.y, strip.Bottom());
-        c.height = std::max(c.Bottom() - top, 0);
-        c.y = top;
+        c.y = strip.Bottom();
+        c.height = std::max(c.height - strip.height, 0);
         break;
-    }
     case Top:
-        c.height = std::max(std::min(c.Bottom(), strip.y) - c.y, 0);
+        c.height = std::max(c.height - strip.height, 0);
         break;
     case Left:
-        c.width = std::max(std::min(c.Right(), strip.x) - c.x, 0);
+        c.width = std::max(c.width - strip.width, 0);
         break;
     default:
-    {
-        const int left = std::max(c.x, strip.Right());
-        c.width = std::max(c.Right() - left, 0);
-        c.x = left;
+        c.x = strip.Right();
+        c.width = std::max(c.width - strip.width, 0);
         break;
-    }
     }
     SetClientArea(c);
 }
@@ -113,18 +111,19 @@ int AbstractPullIn::ShownPosition() const
 
 int AbstractPullIn::RetractedPosition() const
 {
+    // Only the frame's outer side and the strip stay inside the parent.
     const Rect area = GetParent() ? GetParent()->GetClientRect() : Rect{};
-    const int strip = std::min(captionSize_, Horizontal() ? Width() : Height());
+    const Rect strip = CaptionRect();
     switch (Edge())
     {
     case Bottom:
-        return area.height - strip;
+        return area.height - strip.Bottom();
     case Top:
-        return strip - Height();
+        return -strip.y;
     case Left:
-        return strip - Width();
+        return -strip.x;
     default:
-        return area.width - strip;
+        return area.width - strip.Right();
     }
 }
 

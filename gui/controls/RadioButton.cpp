@@ -134,7 +134,8 @@ void GUIRadioButton::DrawContent(GUIComponentDisplayer& displayer, int x, int y)
     {
         renderer->SetBlendMode(3);
         const Rect caption = Rect::FromEdges(m + side + 4, 0, client.width, client.height);
-        displayer.DrawText(GetFont(), x, y, Caption(), AlignLeft | AlignVCentre, GetColour(8), &caption);
+        const std::uint32_t ink = IsEffectivelyEnabled() ? GetColour(8) : GetColour(17);
+        displayer.DrawText(GetFont(), x, y, Caption(), AlignLeft | AlignVCentre, ink, &caption);
     }
 }
 

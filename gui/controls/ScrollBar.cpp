@@ -289,6 +289,12 @@ std::unique_ptr<Zubo::Gamebase::ICloneAble> GUIScrollBar::Clone() const
 bool GUIScrollBar::HandleEvent(ComponentEvent& e)
 {
     const bool used = AbstractScrollbar::HandleEvent(e);
+    if (!IsDead() && e.type == ComponentEvent::CustomSectionChanged && Slider() &&
+        (e.value == GUISlider::Thumb || (e.value >= GUISlider::ThumbTop && e.value <= GUISlider::ThumbRight)))
+    {
+        const Section* s = GetCustomSection(static_cast<int>(e.value));
+        Slider()->SetCustomSection(static_cast<int>(e.value), s ? *s : Section{});
+    }
     if (!IsDead() && (e.type == ComponentEvent::StyleChanged ||
                       (e.type == ComponentEvent::CustomSectionChanged &&
                        ((e.value >= ArrowUp && e.value <= ArrowRight) ||
@@ -350,7 +356,8 @@ void PassArrowSection(const GUIComponent& from, GUIScrollBar* bar, int index)
     if (!bar) return;
     const bool arrow = index == GUIScrollBar::ArrowUp || index == GUIScrollBar::ArrowDown ||
                        (index >= GUIScrollBar::ArrowUpMouseOver && index <= GUIScrollBar::ArrowDownDisabled);
-    if (!arrow) return;
+    const bool thumb = index == GUISlider::Thumb || (index >= GUISlider::ThumbTop && index <= GUISlider::ThumbBottom);
+    if (!arrow && !thumb) return;
     const Section* s = from.GetCustomSection(index);
     bar->SetCustomSection(index, s ? *s : Section{});
 }

@@ -130,7 +130,8 @@ public:
 };
 
 // Hands the arrow sections a list or tree was given (0, 1 and 17 to 22) on
-// to its scroll bar, which makes them its buttons' faces.
+// to its scroll bar, which makes them its buttons' faces, and the thumb's
+// (9, 29 to 31) on to the bar's slider.
 void PassArrowSection(const GUIComponent& from, GUIScrollBar* bar, int index);
 
 } // namespace GUI

@@ -8,6 +8,7 @@
 #include "gui/GUIComponentDisplayer.h"
 #include "gui/SkinLookup.h"
 #include "gui/controls/ScrollBar.h"
+#include "gui/controls/Slider.h"
 #include "io/XMLElement.h"
 
 namespace GUI
@@ -20,6 +21,8 @@ const bool registered = RegisterGUIClass<GUITreeCtrl>("TreeControl");
 
 // Definitions nest nodes no deeper than this.
 constexpr int kMaxNodeDepth = 64;
+// However deep a node lies, its parts start no further right than this.
+constexpr long long kMaxIndentReach = 1 << 24;
 
 std::unique_ptr<TreeNode> CopyNode(const TreeNode& from, TreeNode* parent)
 {
@@ -232,7 +235,7 @@ void AbstractTreeCtrl::RebuildRows()
 
 void AbstractTreeCtrl::SetRowHeight(int height)
 {
-    rowHeight_ = std::max(height, kMinRowHeight);
+    rowHeight_ = std::clamp(height, kMinRowHeight, kMaxItemExtent);
     UpdateLayout();
 }
 
@@ -276,7 +279,8 @@ void AbstractTreeCtrl::ScrollIntoView(int row)
 
 bool AbstractTreeCtrl::GetRowRect(int row, Rect& rect) const
 {
-    if (row < firstRow_ || row >= GetVisibleRowCount()) return false;
+    // Rows far below the page are not shown: nothing to multiply out.
+    if (row < firstRow_ || row >= GetVisibleRowCount() || row - firstRow_ > rowsPerPage_ + 1) return false;
     const Rect items = GetItemsRect();
     rect = {0, (row - firstRow_) * rowHeight_, items.width, rowHeight_};
     return rect.y < items.height;
@@ -285,11 +289,11 @@ bool AbstractTreeCtrl::GetRowRect(int row, Rect& rect) const
 bool AbstractTreeCtrl::GetTextRect(int row, Rect& rect) const
 {
     if (!GetRowRect(row, rect)) return false;
-    int left = Depth(NodeAtRow(row)) * indent_ + pictureWidth_;
+    long long left = static_cast<long long>(Depth(NodeAtRow(row))) * indent_ + pictureWidth_;
     if (style_ & ToggleBoxes) left += rowHeight_;
     if (style_ & Pictures) left += rowHeight_;
-    rect.x = left;
-    rect.width = std::max(GetItemsRect().width - left, 0);
+    rect.x = static_cast<int>(std::min<long long>(left, kMaxIndentReach));
+    rect.width = std::max(GetItemsRect().width - rect.x, 0);
     return true;
 }
 
@@ -297,7 +301,7 @@ bool AbstractTreeCtrl::GetToggleRect(int row, Rect& rect) const
 {
     const TreeNode* node = NodeAtRow(row);
     if (!(style_ & ToggleBoxes) || !node || node->children.empty() || !GetRowRect(row, rect)) return false;
-    rect.x = Depth(node) * indent_;
+    rect.x = static_cast<int>(std::min<long long>(static_cast<long long>(Depth(node)) * indent_, kMaxIndentReach));
     rect.width = rowHeight_;
     return true;
 }
@@ -306,7 +310,9 @@ bool AbstractTreeCtrl::GetPictureRect(int row, Rect& rect) const
 {
     const int width = pictureWidth_ + ((style_ & Pictures) ? rowHeight_ : 0);
     if (width <= 0 || !GetRowRect(row, rect)) return false;
-    rect.x = ((style_ & ToggleBoxes) ? rowHeight_ : 0) + Depth(NodeAtRow(row)) * indent_;
+    rect.x = static_cast<int>(std::min<long long>(
+        ((style_ & ToggleBoxes) ? rowHeight_ : 0) + static_cast<long long>(Depth(NodeAtRow(row))) * indent_,
+        kMaxIndentReach));
     rect.width = width;
     return true;
 }
@@ -480,7 +486,7 @@ bool AbstractTreeCtrl::HandleEvent(ComponentEvent& e)
         return used;
     }
     case ComponentEvent::TreeRowHeight:
-        rowHeight_ = std::max(static_cast<int>(std::clamp<std::intptr_t>(e.value, 0, 1 << 16)), kMinRowHeight);
+        rowHeight_ = static_cast<int>(std::clamp<std::intptr_t>(e.value, kMinRowHeight, kMaxItemExtent));
         ApplySizeAgain();
         return true;
     case ComponentEvent::CustomSectionChanged:
@@ -592,9 +598,12 @@ void AbstractTreeCtrl::ParseXML(const Zubo::Strings::XMLElement* element, Zubo::
 {
     GUIComponent::ParseXML(element, env);
     if (!element) return;
+    // The scroll bar's thumb pictures, passed on to the bar.
+    ReadThumbSections(*this, *element, env);
     if (element->HasAttribute("ItemHeight"))
-        rowHeight_ = std::max(Definitions::ParseDecimal(element->GetAttribute("ItemHeight")), kMinRowHeight);
-    if (element->HasAttribute("Indent")) indent_ = Definitions::ParseDecimal(element->GetAttribute("Indent"));
+        rowHeight_ = std::clamp(Definitions::ParseDecimal(element->GetAttribute("ItemHeight")), kMinRowHeight,
+                                kMaxItemExtent);
+    if (element->HasAttribute("Indent")) SetIndent(Definitions::ParseDecimal(element->GetAttribute("Indent")));
     TreeNode* chosen = selected_;
     ReadNodes(nullptr, *element, env, 0);
     UpdateLayout();
@@ -670,20 +679,30 @@ void GUITreeCtrl::DrawContent(GUIComponentDisplayer& displayer, int x, int y)
         }
         if (GetFont() && GetTextRect(row, r))
         {
+            const bool selected = node == GetSelectedNode();
+            // The selected node lies on the selection colour, as a list's
+            // selected row does: it shows on a light skin and a dark one.
+            if (selected)
+            {
+                const std::uint32_t fill = GetColour(13);
+                renderer->SetBlendMode((fill >> 24) == 0xFF ? 2 : 4);
+                displayer.FillArea(x + r.x, y + r.y, r.width, r.height, fill);
+            }
             renderer->SetBlendMode(3);
             const Rect text{r.x + 2, r.y, std::max(r.width - 2, 0), r.height};
-            displayer.DrawText(GetFont(), x, y, node->text, AlignLeft | AlignVCentre, GetColour(8), &text);
+            displayer.DrawText(GetFont(), x, y, node->text, AlignLeft | AlignVCentre,
+                               selected ? GetColour(14) : GetColour(8), &text);
         }
     }
-    const auto overlay = [&](const TreeNode* node, std::uint32_t colour)
+    if (const TreeNode* hot = GetHotNode(); hot && hot != GetSelectedNode())
     {
         Rect r;
-        if (!node || !GetTextRect(RowOf(node), r)) return;
-        renderer->SetBlendMode(4);
-        displayer.FillArea(x + r.x, y + r.y, r.width, r.height, colour);
-    };
-    overlay(GetSelectedNode(), 0x80FFFFFFu);
-    if (GetHotNode() != GetSelectedNode()) overlay(GetHotNode(), 0x803030A0u);
+        if (GetTextRect(RowOf(hot), r))
+        {
+            renderer->SetBlendMode(4);
+            displayer.FillArea(x + r.x, y + r.y, r.width, r.height, 0x803030A0u);
+        }
+    }
 }
 
 } // namespace GUI

@@ -105,8 +105,9 @@ public:
     int GetRowHeight() const { return rowHeight_; }
     // At least 4.
     void SetRowHeight(int height);
-    void SetIndent(int indent) { indent_ = indent; }
-    void SetPictureWidth(int width) { pictureWidth_ = width; }
+    // Indent and picture width keep a row's parts within the row's reach.
+    void SetIndent(int indent) { indent_ = indent < 0 ? 0 : indent > 4096 ? 4096 : indent; }
+    void SetPictureWidth(int width) { pictureWidth_ = width < 0 ? 0 : width > kMaxItemExtent ? kMaxItemExtent : width; }
     bool Contains(const TreeNode* node) const;
     using GUIComponent::Contains;
     GUIScrollBar* ScrollBar() const { return bar_; }
