@@ -160,8 +160,8 @@ void AbstractComboBox::Open(bool byMouse)
     root->AddListener(&pressWatch_);
 
     const Rect area = root->GetClientRect();
+    // Just below the combo box's frame, or above it when only there is room.
     const Rect combo = ScreenRect();
-    const Rect field = edit_ ? edit_->ScreenRect() : combo;
     // The list is framed as the combo box is.
     for (int i = 0; i < Definitions::kSkinSectionCount; ++i)
         list_->SetSkinSection(i, GetSkinSection(i));
@@ -169,7 +169,7 @@ void AbstractComboBox::Open(bool byMouse)
     const Point edges = list_->AdjustSize({0, 0}, true);
     const int itemHeight = list_->GetItemHeight();
     const long long needed = static_cast<long long>(itemHeight) * list_->GetCount();
-    const int below = area.Bottom() - field.Bottom() - edges.y;
+    const int below = area.Bottom() - combo.Bottom() - edges.y;
     const int above = combo.y - area.y - edges.y;
     const auto fit = [&](int space)
     {
@@ -180,7 +180,7 @@ void AbstractComboBox::Open(bool byMouse)
     // negative height.
     const bool up = needed > below && above > below;
     const int height = std::max(fit(up ? above : below), 0);
-    const int top = up ? combo.y - height - edges.y : field.Bottom();
+    const int top = up ? combo.y - height - edges.y : combo.Bottom();
     list_->SetVisible(true);
     list_->SetEnabled(true);
     list_->SetPosition(combo.x, top);

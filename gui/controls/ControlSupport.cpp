@@ -1,6 +1,7 @@
 #include "gui/controls/ControlSupport.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 #include "gui/Component.h"
@@ -176,8 +177,12 @@ void DrawFace(GUIComponentDisplayer& displayer, int x, int y, int width, int hei
               const Torvex::Asset::SectionRecord& section, std::uint32_t colour)
 {
     if (section.width <= 0 || section.height <= 0 || width <= 0 || height <= 0) return;
-    // Quarter-turned and mirrored pictures are stretched whole.
-    if (width == section.width || (section.flags & 0x7u) != 0)
+    // Quarter-turned and mirrored pictures, and ones scaled without changing
+    // their shape (or hardly), are stretched whole.
+    const long long shapeA = static_cast<long long>(width) * section.height;
+    const long long shapeB = static_cast<long long>(height) * section.width;
+    const bool sameShape = shapeA == shapeB || 8 * std::llabs(width - section.width) <= section.width;
+    if (sameShape || (section.flags & 0x7u) != 0)
     {
         displayer.DrawSection(x, y, section, colour, width, height);
         return;

@@ -129,9 +129,9 @@ void ReadSections(GUIComponent& component, const Zubo::Strings::XMLElement& elem
 // A bool attribute that is present and not switched off ("no", "false", "n").
 bool IsOn(const Zubo::Strings::XMLElement& element, const char* name);
 
-// A picture stretched over width x height. One drawn wider or narrower than
-// itself is cut in three upright strips: the two ends keep their width, the
-// middle stretches, so rounded corners stay round.
+// A picture stretched over width x height. One drawn much wider or narrower
+// than its shape asks for is cut in three upright strips: the two ends keep
+// their width, the middle stretches, so rounded corners stay round.
 void DrawFace(GUIComponentDisplayer& displayer, int x, int y, int width, int height,
               const Torvex::Asset::SectionRecord& section, std::uint32_t colour);
 // The part of a section from (x, y), width x height, in the section's pixels.
