@@ -40,8 +40,9 @@ AbstractComboBox::AbstractComboBox(const AbstractComboBox& other) : GUIComponent
 
 AbstractComboBox::~AbstractComboBox()
 {
-    // An open list is closed first, so it is destroyed once, here.
-    Close();
+    // An open list is closed first, so it is destroyed once, here. The tree
+    // around may be going too: nothing takes the focus now.
+    CloseList(false);
     if (list_)
         list_->RemoveDestroyWatcher(
             Zubo::MakeDelegate<void(Component*)>(this, &AbstractComboBox::OnListDestroyed));
@@ -85,6 +86,13 @@ void AbstractComboBox::OnListDestroyed(Component* list)
     if (list != list_) return;
     list_ = nullptr;
     dropped_ = false;
+    StopWatchingPresses();
+}
+
+void AbstractComboBox::StopWatchingPresses()
+{
+    if (pressWatch_.root) pressWatch_.root->RemoveListener(&pressWatch_);
+    pressWatch_.root = nullptr;
 }
 
 void AbstractComboBox::LayoutParts()
@@ -138,7 +146,8 @@ void AbstractComboBox::SelectValue(int index)
 void AbstractComboBox::Commit()
 {
     const int chosen = list_ ? list_->GetSelected() : -1;
-    Close();
+    // Chosen with the mouse or the keys: the keys go on from the combo box.
+    CloseList(true);
     armed_ = false;
     // The list already holds the choice: the field and the listeners follow.
     SelectValue(chosen);
@@ -190,15 +199,16 @@ void AbstractComboBox::Open(bool byMouse)
 
 void AbstractComboBox::Close()
 {
+    CloseList(false);
+}
+
+void AbstractComboBox::CloseList(bool takeFocus)
+{
     if (!dropped_) return;
     dropped_ = false;
+    StopWatchingPresses();
     if (!list_) return;
     ComponentContainer* root = list_->GetParent();
-    if (pressWatch_.root)
-    {
-        pressWatch_.root->RemoveListener(&pressWatch_);
-        pressWatch_.root = nullptr;
-    }
     if (root)
     {
         // A modal list is the only modality the combo box may end.
@@ -207,7 +217,7 @@ void AbstractComboBox::Close()
         closedList_.reset(static_cast<GUIListBox*>(back.release()));
     }
     list_->SetVisible(false);
-    if (!IsDead() && GetParent()) TakeFocus();
+    if (takeFocus && IsLive() && IsEffectivelyVisible() && GetParent()) TakeFocus();
 }
 
 // ---------------------------------------------------------------- events

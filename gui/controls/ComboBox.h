@@ -63,6 +63,8 @@ private:
     // The combo, its parts, the list and what lies inside them.
     bool IsRelated(const Component* c) const;
     void OnListDestroyed(Component* list);
+    void StopWatchingPresses();
+    void CloseList(bool takeFocus);
     bool HandleDroppedKey(const ComponentEvent& event);
     void Commit();
 

@@ -464,6 +464,20 @@ void AbstractEdit::InsertText(const std::string& input)
     lines_.insert(at + 1, std::make_move_iterator(made.begin() + 1), std::make_move_iterator(made.end()));
 }
 
+void AbstractEdit::TextEdited()
+{
+    // The caption follows the text, so captions written again (a language
+    // switch) keep what the user typed.
+    std::string& caption = MutableCaption();
+    caption.clear();
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+    {
+        if (i > 0) caption += '\n';
+        caption += lines_[i];
+    }
+    OutputToAll(TextChanged);
+}
+
 void AbstractEdit::CopySelection()
 {
     if (!HasSelection()) return;
@@ -556,7 +570,7 @@ bool AbstractEdit::HandleTyped(const ComponentEvent& e)
     DeleteSelection();
     InsertText(Utf8Of(c));
     CaretMoved();
-    OutputToAll(TextChanged);
+    TextEdited();
     return true;
 }
 
@@ -574,7 +588,7 @@ bool AbstractEdit::HandleKeyDown(const ComponentEvent& e)
     const auto changed = [this](bool didChange)
     {
         CaretMoved();
-        if (didChange) OutputToAll(TextChanged);
+        if (didChange) TextEdited();
         return true;
     };
     if (control)
@@ -691,7 +705,7 @@ bool AbstractEdit::HandleKeyDown(const ComponentEvent& e)
         const bool deleted = DeleteSelection();
         if (style_ & ReturnNotifies)
         {
-            if (deleted) OutputToAll(TextChanged);
+            if (deleted) TextEdited();
             OutputToAll(EnterPressed);
             CaretMoved();
             return true;

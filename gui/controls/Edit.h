@@ -135,6 +135,8 @@ private:
     void LayoutScrollBars();
     void CaretMoved();
     void ResetText(const std::string& text);
+    // After the user changed the text: the caption follows, the change is reported.
+    void TextEdited();
 
     bool selecting_ = false;
     std::u32string allowed_;

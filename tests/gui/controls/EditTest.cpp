@@ -88,6 +88,9 @@ TEST_F(EditTest, TypingOverASelectionOnAFullLineIsStillTaken)
     EXPECT_EQ(edit->GetCaption(), "axc");
     Type("y");
     EXPECT_EQ(edit->GetCaption(), "axc");
+    // The caption follows what was typed: captions written again (a language
+    // switch) keep it.
+    EXPECT_EQ(edit->Caption(), "axc");
 }
 
 TEST_F(EditTest, ArrowPressesNeverInsertButTheLettersSharingTheirCodesDo)
