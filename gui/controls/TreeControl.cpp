@@ -37,6 +37,15 @@ std::unique_ptr<TreeNode> CopyNode(const TreeNode& from, TreeNode* parent)
     return node;
 }
 
+// Calls f on a node and every node under it.
+template <typename F>
+void ForSubtree(const TreeNode& node, F&& f)
+{
+    f(&node);
+    for (const auto& child : node.children)
+        ForSubtree(*child, f);
+}
+
 bool IsInside(const TreeNode* node, const TreeNode* subtree)
 {
     for (const TreeNode* n = node; n; n = n->parent)
@@ -62,7 +71,10 @@ AbstractTreeCtrl::AbstractTreeCtrl(const AbstractTreeCtrl& other)
     : GUIComponent(other), indent_(other.indent_), pictureWidth_(other.pictureWidth_), rowHeight_(other.rowHeight_)
 {
     for (const auto& root : other.roots_)
+    {
         roots_.push_back(CopyNode(*root, nullptr));
+        ForSubtree(*roots_.back(), [this](const TreeNode* n) { nodes_.insert(n); });
+    }
     auto bar = std::make_unique<GUIScrollBar>();
     bar->SetFlags(NoClickFocus, TabStop | NoClickFocus);
     bar_ = Add(std::move(bar));
@@ -81,11 +93,8 @@ std::unique_ptr<Zubo::Gamebase::ICloneAble> AbstractTreeCtrl::Clone() const
 
 bool AbstractTreeCtrl::Contains(const TreeNode* node) const
 {
-    if (!node) return false;
-    const TreeNode* top = node;
-    for (int guard = 0; top->parent && guard < 1 << 20; ++guard)
-        top = top->parent;
-    return std::any_of(roots_.begin(), roots_.end(), [top](const auto& r) { return r.get() == top; });
+    // Looked up by address alone: a pointer to a removed node is never read.
+    return node && nodes_.count(node) != 0;
 }
 
 TreeNode* AbstractTreeCtrl::AddNode(TreeNode* parent, const std::string& text, std::intptr_t data)
@@ -96,6 +105,7 @@ TreeNode* AbstractTreeCtrl::AddNode(TreeNode* parent, const std::string& text, s
     node->data = data;
     node->parent = parent;
     TreeNode* raw = node.get();
+    nodes_.insert(raw);
     (parent ? parent->children : roots_).push_back(std::move(node));
     UpdateLayout();
     return raw;
@@ -116,6 +126,7 @@ void AbstractTreeCtrl::RemoveNode(TreeNode* node)
         selected_ = nullptr;
         selectedRow_ = -1;
     }
+    ForSubtree(*node, [this](const TreeNode* n) { nodes_.erase(n); });
     siblings.erase(it);
     UpdateLayout();
     if (selectedGoes) OutputToAll(SelectionChanged, -1, 0);
@@ -127,6 +138,7 @@ void AbstractTreeCtrl::RemoveAll()
     hot_ = selected_ = nullptr;
     selectedRow_ = -1;
     roots_.clear();
+    nodes_.clear();
     firstRow_ = 0;
     UpdateLayout();
     if (hadSelection) OutputToAll(SelectionChanged, -1, 0);

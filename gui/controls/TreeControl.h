@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "gui/GUIComponent.h"
@@ -108,6 +109,7 @@ public:
     // Indent and picture width keep a row's parts within the row's reach.
     void SetIndent(int indent) { indent_ = indent < 0 ? 0 : indent > 4096 ? 4096 : indent; }
     void SetPictureWidth(int width) { pictureWidth_ = width < 0 ? 0 : width > kMaxItemExtent ? kMaxItemExtent : width; }
+    // Whether the node belongs to this tree; a pointer to a removed node does not (and is never read).
     bool Contains(const TreeNode* node) const;
     using GUIComponent::Contains;
     GUIScrollBar* ScrollBar() const { return bar_; }
@@ -124,6 +126,7 @@ private:
     int RowAtPoint(Point client) const;
 
     std::vector<std::unique_ptr<TreeNode>> roots_;
+    std::unordered_set<const TreeNode*> nodes_; // every node of the tree, for checking pointers handed in
     std::vector<TreeNode*> rows_; // the visible rows, depth first
     TreeNode* selected_ = nullptr;
     TreeNode* hot_ = nullptr;

@@ -26,6 +26,10 @@ struct GalleryCase
     const char* videoDriver;
     const char* reference; // in tests/data
     Tolerance tolerance;
+    // Under the leak checker the hardware cases run without it: the GL driver
+    // is unloaded at exit, so its own allocations would count as guiview's.
+    // The software case keeps guiview's own leak check.
+    bool checkLeaks;
 };
 
 void PrintTo(const GalleryCase& c, std::ostream* out) { *out << c.module; }
@@ -60,7 +64,8 @@ TEST_P(GalleryTest, MatchesItsReferencePicture)
     const std::string shot = folder.File("gallery.tga");
     std::string output;
     const int status =
-        GuiView(std::string("SDL_VIDEODRIVER=") + c.videoDriver + " SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true",
+        GuiView(std::string("SDL_VIDEODRIVER=") + c.videoDriver + " SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true" +
+                    (c.checkLeaks ? "" : " ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\""),
                 "'" + std::string(CORVANTA_PROGRAM_DIR) + "/Corvanta.assetproject' Gallery --shot '" + shot +
                     "' --mouse 542,65 --focus 102 --renderer " + c.module,
                 output);
@@ -87,9 +92,9 @@ TEST_P(GalleryTest, MatchesItsReferencePicture)
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, GalleryTest,
-                         testing::Values(GalleryCase{"RendererSoft.so", "dummy", "GallerySoft.png", {2, 0.002}},
-                                         GalleryCase{"RendererSDL.so", "offscreen", "GallerySDL.png", {8, 0.005}},
-                                         GalleryCase{"RendererGL.so", "offscreen", "GalleryGL.png", {2, 0.005}}),
+                         testing::Values(GalleryCase{"RendererSoft.so", "dummy", "GallerySoft.png", {2, 0.002}, true},
+                                         GalleryCase{"RendererSDL.so", "offscreen", "GallerySDL.png", {8, 0.005}, false},
+                                         GalleryCase{"RendererGL.so", "offscreen", "GalleryGL.png", {2, 0.005}, false}),
                          [](const testing::TestParamInfo<GalleryCase>& info)
                          {
                              std::string name = info.param.module;

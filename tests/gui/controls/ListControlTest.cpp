@@ -80,6 +80,19 @@ TEST_F(ListControlTest, AFillingColumnFollowsTheWidthAndNeverGoesNegative)
     EXPECT_EQ(table->GetColumnWidth(1), 0);
 }
 
+TEST_F(ListControlTest, RowsAreAtLeastFourPixelsHigh)
+{
+    GUI::GUIListControl* table = MakeTable({{"a", "1"}, {"b", "2"}, {"c", "3"}});
+    for (const int height : {0, -7, 3})
+    {
+        table->SetRowHeight(height);
+        EXPECT_EQ(table->GetRowHeight(), 4) << height;
+    }
+    // The header follows the rows (4 + 2 pixels); the mouse finds rows 4 pixels apart.
+    ClickAt(150, 102 + 6 + 4 + 1);
+    EXPECT_EQ(table->GetSelectedRow(), 1);
+}
+
 TEST_F(ListControlTest, RemovingRowsFollowsTheSelectionHotRowAndScrolling)
 {
     std::vector<std::pair<std::string, std::string>> rows;
