@@ -1,6 +1,6 @@
 #include "game/states/GameStates.h"
 
-#include "app/GlobalClassRegistry.h"
+#include "base/GlobalClassRegistry.h"
 #include "game/states/CGSCredits.h"
 #include "game/states/CGSGame.h"
 #include "game/states/CGSMenu.h"
