@@ -148,6 +148,16 @@ TEST_F(AssetCheckTest, ACompleteProjectIsClean)
         ADD_FAILURE() << line;
 }
 
+TEST_F(AssetCheckTest, TheGamesBuiltProjectIsClean)
+{
+    const fs::path project = Zubo::IO::ModulePath("Corvanta.assetproject");
+    ASSERT_TRUE(fs::exists(project)) << "the content is not built";
+    const CheckRun run = AssetCheck(project);
+    EXPECT_EQ(run.status, 0);
+    for (const std::string& line : run.lines)
+        ADD_FAILURE() << line;
+}
+
 TEST_F(AssetCheckTest, EveryProblemGetsItsOwnLine)
 {
     // Breaks piled onto the complete project; each must be reported.
