@@ -5,6 +5,8 @@
 // one the boss's, which the replay breaks apart.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -14,6 +16,7 @@
 #include "game/LevelCheck.h"
 #include "game/LevelText.h"
 #include "game/Replay.h"
+#include "support/ProgramRunner.h"
 
 namespace
 {
@@ -127,6 +130,19 @@ TEST(ShippedLevels, TheRunGoesFromLevelOneToTheBoss)
         ASSERT_TRUE(ReadLevel(numbers[i], data));
         EXPECT_FALSE(HasBoss(data)) << "level " << numbers[i] << " holds the boss before the last level";
     }
+}
+
+// The program itself plays the last level's replay from the built levels on
+// to the end of the run, where the game shows its end screen.
+TEST(ShippedRun, TheLastReplayEndsTheRun)
+{
+    const std::vector<int> numbers = LevelNumbers();
+    ASSERT_FALSE(numbers.empty());
+    ASSERT_FALSE(TestSupport::CorvantaProgram().empty()) << "corvanta is not built";
+    const fs::path home = fs::temp_directory_path() / ("corvanta-run-" + std::to_string(::getpid()));
+    const fs::path replay = kContent / "replays" / (std::to_string(numbers.back()) + ".rpl");
+    EXPECT_EQ(TestSupport::RunCorvanta({"--replay", replay.string(), "--until-event", "complete"}, home), 0);
+    fs::remove_all(home);
 }
 
 } // namespace
