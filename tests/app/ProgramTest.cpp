@@ -127,5 +127,26 @@ TEST(Program, RendererChainEndsOnAWorkingRendererAndSaysWhich)
     std::filesystem::remove_all(home);
 }
 
+// On an X server, as on a desktop (here Xvfb with Mesa's OpenGL), the
+// program starts on the OpenGL renderer, the first of the chain.
+TEST(Program, StartsOnTheOpenGlRendererUnderAnXServer)
+{
+    const char* ci = std::getenv("CI");
+    const char* xvfb = "/usr/bin/xvfb-run";
+    if (::access(xvfb, X_OK) != 0 && !(ci && std::string(ci) == "true"))
+        GTEST_SKIP() << "xvfb-run is not installed";
+    const std::filesystem::path home = FreshFolder("corvanta-xvfb");
+    const std::filesystem::path log = home / "log.txt";
+    EXPECT_EQ(WaitForProgram(StartProgram(xvfb, {"-a", "-s", "-screen 0 1024x768x24", Program(), "--frames", "3", "-w"},
+                                          home, log, "x11", true),
+                             120),
+              0);
+    std::ifstream in(log);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("RendererGL: OpenGL"), std::string::npos) << text;
+    EXPECT_EQ(text.find("RenderClass Initialize failed"), std::string::npos) << text;
+    std::filesystem::remove_all(home);
+}
+
 } // namespace
 

@@ -37,7 +37,7 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
         ::setenv("SDL_VIDEODRIVER", videoDriver, 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-        if (std::string(videoDriver) == "offscreen")
+        if (std::string(videoDriver) != "dummy")
         {
             // The OpenGL driver unloads itself at exit, leaving what its
             // globals held to look leaked in sanitizer builds.
