@@ -6,6 +6,7 @@
 #include "GameTestSupport.h"
 #include "game/units/Aufzieh.h"
 #include "game/units/Bat.h"
+#include "game/units/Bird.h"
 #include "game/units/Bonus.h"
 #include "game/units/Bubble.h"
 #include "game/units/Collectible.h"
@@ -397,6 +398,35 @@ TEST_F(Cast, ABatFliesUpAndDownAndTurnsOnlyWhenBlocked)
     EXPECT_EQ(*std::max_element(ys.begin(), ys.end()), 520); // the floor at 560
     EXPECT_TRUE(bat.movingUp);
     EXPECT_EQ(ys[49] - ys[48], -3);
+}
+
+TEST_F(Cast, ABirdFliesDiagonallyAndBouncesOffFloorAndWalls)
+{
+    Load();
+    auto& bird = static_cast<Bird&>(Add(kTypeBird, 600, 400));
+    bird.facingLeft = false;
+    bird.movingUp = false;
+    std::vector<std::int32_t> xs, ys;
+    std::vector<bool> left, up;
+    for (int i = 0; i < 120; ++i)
+    {
+        Steps(1);
+        xs.push_back(bird.x);
+        ys.push_back(bird.y);
+        left.push_back(bird.facingLeft);
+        up.push_back(bird.movingUp);
+    }
+    EXPECT_EQ(xs[1] - xs[0], 3);
+    EXPECT_EQ(ys[1] - ys[0], 3);
+    // The floor (at 560) sends it up, the right wall (at 780) back left; it
+    // keeps its speed on both axes throughout.
+    EXPECT_EQ(*std::max_element(ys.begin(), ys.end()), 520);
+    EXPECT_EQ(*std::max_element(xs.begin(), xs.end()), 740);
+    EXPECT_TRUE(up[40]);
+    EXPECT_FALSE(left[40]);
+    EXPECT_TRUE(left[50]);
+    EXPECT_EQ(xs[119] - xs[118], -3);
+    EXPECT_EQ(ys[119] - ys[118], -3);
 }
 
 TEST_F(Cast, TheSpringCreatureWindsUpFor32TicksThenHops)
