@@ -10,11 +10,9 @@
 #include "devices/RenderStates.h"
 #include "devices/XRenderer.h"
 #include "game/GameSettings.h"
-#include "game/Level.h"
 #include "game/states/GameStates.h"
 #include "image/PixelFormat.h"
 #include "io/IIOStream.h"
-#include "io/Paths.h"
 #include "platform/keys.h"
 #include "services/Database.h"
 #include "services/KeyTable.h"
@@ -29,6 +27,7 @@ Corvanta::Corvanta() : context_(*this)
 {
     RegisterGameStates();
     SetProject(kProjectFile, kUserFolder);
+    levels_.SetUserFolder(LevelFolders::DefaultUserFolder());
 }
 
 Corvanta::~Corvanta() = default;
@@ -159,12 +158,6 @@ std::string Corvanta::GameText(const char* key) const
 {
     auto* table = dynamic_cast<Zubo::Database::KeyTable*>(const_cast<Corvanta*>(this)->GetDatabase().GetTable("Game"));
     return table ? table->GetByKey(key, 0) : std::string();
-}
-
-std::string Corvanta::LevelPath(int number) const
-{
-    return levelFolder_.empty() ? Level::FileName(number)
-                                : Zubo::IO::PathJoin(levelFolder_, Level::FileName(number), "/");
 }
 
 bool Corvanta::SaveSettings(Zubo::IO::IIOStream& stream)
