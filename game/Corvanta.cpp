@@ -10,6 +10,7 @@
 #include "devices/RenderStates.h"
 #include "devices/XRenderer.h"
 #include "game/GameSettings.h"
+#include "game/states/CorvantaState.h"
 #include "game/states/GameStates.h"
 #include "image/PixelFormat.h"
 #include "io/IIOStream.h"
@@ -45,6 +46,15 @@ void Corvanta::Configure(Zubo::Gamebase::WindowDescription& description)
     description.title = "Corvanta";
     description.fixedSize = true;
     description.iconResourceId = 106;
+}
+
+Platform::LResult Corvanta::WindowProc(Platform::IWindow* window, Platform::Msg msg, Platform::WParam wParam,
+                                      Platform::LParam lParam)
+{
+    if (msg == Platform::Msg::Close && wParam == Platform::kCloseByUser)
+        if (auto* state = dynamic_cast<CorvantaState*>(States().GetActiveState()); state && !state->MayClose())
+            return 0;
+    return CXFrameApp::WindowProc(window, msg, wParam, lParam);
 }
 
 bool Corvanta::OnInit()

@@ -40,6 +40,10 @@ public:
     void Configure(Zubo::Gamebase::WindowDescription& description) override;
     bool OnInit() override;
     void OnFrame(float seconds) override;
+    // Closing the window waits while the active state has work to keep
+    // (it asks the player instead); a request to end the process does not.
+    Platform::LResult WindowProc(Platform::IWindow* window, Platform::Msg msg, Platform::WParam wParam,
+                                 Platform::LParam lParam) override;
     // The active state is ticked a second time in every step.
     void OnTick() override;
     // The framework's settings, then the game's own: the text language.

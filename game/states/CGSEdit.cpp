@@ -164,6 +164,14 @@ void CGSEdit::GoToLevel(std::int32_t number)
 
 void CGSEdit::Leave() { Carry(Pending::Leave); }
 
+bool CGSEdit::MayClose()
+{
+    if (!editor_ || !editor_->IsModified())
+        return true;
+    Carry(Pending::Quit);
+    return false;
+}
+
 void CGSEdit::Carry(Pending pending)
 {
     if (editor_ && editor_->IsModified())
@@ -177,6 +185,8 @@ void CGSEdit::Carry(Pending pending)
     pending_ = Pending::None;
     if (pending == Pending::Leave)
         RequestChange("GSMenu");
+    else if (pending == Pending::Quit)
+        RequestShutDown();
     else if (pending == Pending::SwitchLevel)
         LoadLevel(pendingLevel_);
 }

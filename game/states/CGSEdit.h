@@ -13,8 +13,8 @@
 // the border with the current tile, the cursor keys scroll a map larger
 // than the screen, 1 and 2 (or Shift with + and -) switch levels, F2 (or
 // Ctrl+S) saves, Ctrl+Z undoes, Ctrl+Y (or Ctrl+Shift+Z) redoes, Escape
-// goes back to the menu. Leaving or switching with unsaved changes asks
-// first: save, discard or stay.
+// goes back to the menu. Leaving, switching or closing the window with
+// unsaved changes asks first: save, discard or stay.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -59,6 +59,8 @@ public:
     void Update(float seconds) override;
     // The answer of the unsaved-changes prompt.
     void Resume(const Zubo::Gamebase::StateParameters& parameters) override;
+    // With unsaved changes closing the window asks first (false).
+    bool MayClose() override;
 
     // Null until the state is entered (or without an application).
     Level* GetLevel() const { return level_.get(); }
@@ -78,6 +80,7 @@ private:
         None,
         Leave,
         SwitchLevel,
+        Quit,
     };
 
     // Loads level n from where the game reads it; a missing file is an

@@ -33,6 +33,8 @@ public:
     void Enter() override;
     void Display(Zubo::Gamebase::XRenderer& renderer) override;
     void Update(float seconds) override;
+    // Closing the window waits for the answer.
+    bool MayClose() override { return false; }
 
     MenuPanel& Panel() { return panel_; }
 

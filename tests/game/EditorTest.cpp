@@ -27,6 +27,7 @@
 #include "platform/file.h"
 #include "platform/fs.h"
 #include "platform/keys.h"
+#include "platform/window.h"
 
 namespace
 {
@@ -563,6 +564,35 @@ TEST_F(EditorTest, UnsavedChangesAreNeverLostUnasked)
     ASSERT_EQ(rig.Stack(), Stack{"GSEdit"});
     rig.Frame({Platform::kKeyEscape});
     EXPECT_EQ(rig.Stack(), Stack{"GSMenu"});
+}
+
+TEST_F(EditorTest, ClosingTheWindowAsksFirst)
+{
+    Open();
+    Platform::IWindow* window = rig.app->MainWindow().GetWindow();
+    ASSERT_NE(window, nullptr);
+    Click(205, 105);
+    rig.pump.Queue(window, Platform::Msg::Close, Platform::kCloseByUser);
+    rig.Frame();
+    ASSERT_FALSE(rig.app->IsQuitting());
+    ASSERT_EQ(rig.Stack(), (Stack{"GSEdit", "GSEditPrompt"}));
+    rig.pump.Queue(window, Platform::Msg::Close, Platform::kCloseByUser);
+    rig.Frame();
+    ASSERT_FALSE(rig.app->IsQuitting()) << "the question waits for its answer";
+    rig.Frame({Platform::kKeyReturn}); // save
+    rig.Frame();
+    EXPECT_TRUE(rig.app->IsQuitting());
+    EXPECT_EQ(ReadLevel(ProgramFile(1)).cells[5 * 40 + 10], 1);
+
+}
+
+TEST_F(EditorTest, ARequestToEndTheProcessIsNotHeldUp)
+{
+    Open();
+    Click(405, 105);
+    rig.pump.Queue(rig.app->MainWindow().GetWindow(), Platform::Msg::Close, 0);
+    rig.Frame();
+    EXPECT_TRUE(rig.app->IsQuitting());
 }
 
 TEST_F(EditorTest, AFailedSaveFromTheQuestionStaysInTheEditor)
