@@ -1,13 +1,14 @@
 // Reads arbitrary bytes as a level file, then checks what came out: the map
 // and lists within their limits, the same content after saving and loading
-// again, the same content through the text form, and a few steps of play on
-// whatever the file placed.
+// again, the same content through the text form, the level check, and a few
+// steps of play on whatever the file placed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "game/HeadlessContext.h"
+#include "game/LevelCheck.h"
 #include "game/Level.h"
 #include "game/LevelText.h"
 #include "game/Unit.h"
@@ -62,6 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     Check(Pippet2::LevelFromText(Pippet2::LevelToText(read), fromText, error));
     Check(fromText == read);
+
+    // The level check explores any one-screen map, within a budget small
+    // enough for the fuzzer's time limit.
+    if (read.width == Pippet2::LevelCheck::kColumns && read.height == Pippet2::LevelCheck::kRows)
+    {
+        const Pippet2::LevelCheck check(read, 20000);
+        Check(check.Passed() == check.Problems().empty());
+    }
 
     // A short run of whatever the file placed.
     Pippet2::HeadlessContext context;

@@ -260,6 +260,13 @@ bool Level::CellBlocks(const Unit& unit, std::int32_t column, std::int32_t row, 
         if (!unit.enemy && type != kTypePippet && type != kTypeFlash && (row < 1 || row >= tiles_.Height() - 1))
             return true;
     }
+    // A unit wholly above or below the map is passing through the vertical
+    // wrap, and nothing stops it going up or down there. With the rows
+    // clamped, a unit that left through an open top and came back in under a
+    // closed floor would otherwise stay below it for ever, out of sight.
+    if ((direction == kDirUp || direction == kDirDown) &&
+        (unit.MapBottom() <= 0 || unit.MapTop() >= tiles_.Height() * kTileSize))
+        return false;
     row = std::max(0, std::min(row, tiles_.Height() - 1));
     return Blocks(unit, tiles_.Get(column, row), direction);
 }

@@ -1,6 +1,8 @@
 #include "game/LevelText.h"
 
 #include <charconv>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace Pippet2
@@ -208,6 +210,18 @@ bool LevelFromText(std::string_view text, LevelFileData& result, std::string& er
         return fail("no map");
     result = std::move(data);
     return true;
+}
+
+bool LevelFromTextFile(const std::string& path, LevelFileData& data, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        error = "cannot be read";
+        return false;
+    }
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return LevelFromText(text, data, error);
 }
 
 } // namespace Pippet2

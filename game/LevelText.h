@@ -27,6 +27,8 @@ std::string LevelToText(const LevelFileData& data);
 // False with a message naming the line for anything malformed; data is then
 // unchanged.
 bool LevelFromText(std::string_view text, LevelFileData& data, std::string& error);
+// The same from a file; a file that cannot be read is an error too.
+bool LevelFromTextFile(const std::string& path, LevelFileData& data, std::string& error);
 
 // The character of a tile value, or '?' when it has none; and back (-1 for a
 // character that names no value).

@@ -8,7 +8,7 @@ build_pkgs=(cmake ninja-build g++ pkg-config ccache libsdl2-dev libpng-dev libjp
             libfreetype-dev librsvg2-dev librsvg2-bin fonts-dejavu-core fonts-comfortaa
             libfluidsynth-dev libvorbis-dev timgm6mb-soundfont libepoxy-dev libsdl2-mixer-dev)
 # Mesa's software OpenGL (llvmpipe) and EGL let the GL renderer's tests run without a display.
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev libstb-dev imagemagick libpugixml-dev xvfb xauth sox
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev libstb-dev imagemagick libpugixml-dev xvfb xauth xdotool sox
            fonts-dejavu-core libgl1-mesa-dri libegl1 libegl-mesa0 libopengl0 libgl1)
 fuzz_pkgs=(clang libclang-rt-14-dev)
 

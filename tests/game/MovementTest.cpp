@@ -221,6 +221,35 @@ TEST_F(Movement, UnitsWrapVerticallyUnlessShotsAndFallSpeedIsCapped)
     EXPECT_EQ(fastest, kMaxFallSpeed);
 }
 
+TEST_F(Movement, WhatLeavesThroughAnOpenTopComesBackOverAClosedFloor)
+{
+    // A brick floor, no roof: a bat flies out at the top, a player jumps out.
+    LevelFileData data;
+    for (int column = 0; column < 40; ++column)
+        SetCell(data, column, 29, kFeldSolid);
+    for (int column = 2; column < 6; ++column)
+        SetCell(data, column, 4, kFeldPlatform1);
+    Load(data);
+    Unit& bat = Add(kTypeBat, 400, 100);
+    Unit& player = Add(kTypePippet, 40, 40); // standing on row 4: a jump rises past the top
+    Steps(3);
+    ASSERT_TRUE(player.onGround);
+    std::int32_t batLowest = 0;
+    bool playerAbove = false;
+    for (int tick = 0; tick < 400; ++tick)
+    {
+        Steps(1, tick < 20 ? kJump : 0);
+        batLowest = std::max(batLowest, bat.y);
+        playerAbove = playerAbove || player.y < -20;
+    }
+    // Both went out at the top; neither stays below the floor: the bat is
+    // back in the room, the player has fallen back in and landed.
+    EXPECT_TRUE(playerAbove);
+    EXPECT_LT(bat.y, 560);
+    EXPECT_TRUE(player.onGround);
+    EXPECT_LE(player.y, 540);
+}
+
 TEST_F(Movement, ABlockedStepEndsTheVerticalMoveOnlyWithoutVerticalSpeed)
 {
     Load(LevelFileData());
