@@ -190,6 +190,7 @@ constexpr TextName kTexts[] = {
     {"Game", "Editor.Modified", "editor"},
     {"Game", "Editor.Saved", "editor"},
     {"Game", "Editor.SavedUser", "editor"},
+    {"Game", "Editor.SavedProblem", "editor"},
     {"Game", "Editor.SavedNoUnits", "editor"},
     {"Game", "Editor.SaveFailed", "editor"},
     {"Game", "Editor.Error.Full", "editor"},

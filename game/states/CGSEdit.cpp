@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "base/Log.h"
 #include "base/TextFormat.h"
@@ -16,6 +17,7 @@
 #include "game/Corvanta.h"
 #include "game/Level.h"
 #include "game/LevelEditor.h"
+#include "game/LevelCheck.h"
 #include "game/LevelFolders.h"
 #include "game/Unit.h"
 #include "game/states/CGSEditPrompt.h"
@@ -87,6 +89,34 @@ std::string ShortPath(const std::string& path)
         return shown;
     }
     return path;
+}
+
+// The text broken between words into lines no wider than width (a single
+// word wider than that stands on its own line).
+std::vector<std::string> WrapText(const Zubo::Gamebase::XFont* font, const std::string& text, int width)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(start, end - start);
+        const std::string longer = line.empty() ? word : line + ' ' + word;
+        if (!line.empty() && font && font->GetTextWidth(longer.c_str()) > width)
+        {
+            lines.push_back(line);
+            line = word;
+        }
+        else
+            line = longer;
+        start = end + 1;
+    }
+    if (!line.empty() || lines.empty())
+        lines.push_back(line);
+    return lines;
 }
 
 } // namespace
@@ -257,11 +287,31 @@ bool CGSEdit::Save()
     }
     editor_->MarkSaved();
     Zubo::LogMessage("GSEdit: level %d saved to %s", levelNumber_, target.path.c_str());
+    // The rules every shipped level keeps: the first thing found wrong is
+    // shown, every one is logged.
+    std::string problem;
+    if (!level_->Units().empty())
+    {
+        const LevelCheck check(level_->Content());
+        for (const std::string& line : check.Problems())
+            Zubo::LogWarning("GSEdit: level %d: %s", levelNumber_, line.c_str());
+        if (!check.Passed())
+        {
+            problem = check.Problems().front();
+            if (check.Problems().size() > 1)
+                problem += " (+" + std::to_string(check.Problems().size() - 1) + ")";
+        }
+    }
     std::string text;
     if (level_->Units().empty())
         text = Zubo::Strings::TextFormat(
                    Text("Editor.SavedNoUnits", "Level %1% saved, but it has no units: a run ends there.").c_str())
                    .Arg(number)
+                   .Str();
+    else if (!problem.empty())
+        text = Zubo::Strings::TextFormat(Text("Editor.SavedProblem", "Level %1% saved. Check: %2%").c_str())
+                   .Arg(number)
+                   .Arg(problem)
                    .Str();
     else if (target.userFolder)
         text = Zubo::Strings::TextFormat(Text("Editor.SavedUser", "Level %1% saved in %2%").c_str())
@@ -270,7 +320,7 @@ bool CGSEdit::Save()
                    .Str();
     else
         text = Zubo::Strings::TextFormat(Text("Editor.Saved", "Level %1% saved.").c_str()).Arg(number).Str();
-    ShowStatus(std::move(text), level_->Units().empty());
+    ShowStatus(std::move(text), level_->Units().empty() || !problem.empty());
     return true;
 }
 
@@ -567,10 +617,14 @@ void CGSEdit::DrawTexts(XRenderer& renderer)
 
     if (status_.empty())
         return;
+    const std::vector<std::string> lines = WrapText(font, status_, kScreenWidth - 12);
+    const int lineHeight = height + 3;
+    const int top = kScreenHeight - kStatusHeight - lineHeight * static_cast<int>(lines.size() - 1);
     renderer.SetBlendMode(Zubo::Gamebase::BlendMode::Alpha);
-    renderer.FillRect(0, kScreenHeight - kStatusHeight, kScreenWidth, kStatusHeight, kTextBackground);
-    renderer.DrawText(font, 6, kScreenHeight - kStatusHeight + (kStatusHeight - height) / 2, status_.c_str(),
-                      statusError_ ? kErrorColour : kStatusColour);
+    renderer.FillRect(0, top, kScreenWidth, kScreenHeight - top, kTextBackground);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        renderer.DrawText(font, 6, top + (kStatusHeight - height) / 2 + lineHeight * static_cast<int>(i),
+                          lines[i].c_str(), statusError_ ? kErrorColour : kStatusColour);
 }
 
 } // namespace Pippet2

@@ -228,11 +228,11 @@ TEST_F(EditorTest, PaintPlaceUndoRedoSaveAndLoadAgain)
     EXPECT_EQ(Cell(12, 5), 1);
     EXPECT_EQ(Cell(13, 5), 0);
 
-    // A walker (type 1) snapped to its cell; holding on adds no more.
+    // A walker (type 1) snapped to its cell on the floor; holding on adds no more.
     Mode(CGSEdit::kModeUnits);
     rig.Frame({kKeyPadPlus});
     EXPECT_EQ(edit->UnitType(), 1);
-    MoveTo(317, 213);
+    MoveTo(317, 533);
     ButtonDown();
     rig.Frames(5);
     ButtonUp();
@@ -240,23 +240,23 @@ TEST_F(EditorTest, PaintPlaceUndoRedoSaveAndLoadAgain)
     const Pippet2::Unit& walker = *Level().Units()[1];
     EXPECT_EQ(walker.type, 1);
     EXPECT_EQ(walker.x, 300);
-    EXPECT_EQ(walker.y, 200);
+    EXPECT_EQ(walker.y, 520);
     EXPECT_EQ(edit->Editor()->Selected(), &walker);
 
     // An item start point, clicked on twice and once more: added, removed, added.
     Mode(CGSEdit::kModeExtraStart);
-    Click(405, 319);
-    Click(411, 301);
+    Click(405, 539);
+    Click(411, 521);
     EXPECT_TRUE(Level().ExtraStarts().empty());
-    Click(405, 319);
-    EXPECT_EQ(Level().ExtraStarts(), (std::vector<Pippet2::LevelPoint>{{400, 300}}));
+    Click(405, 539);
+    EXPECT_EQ(Level().ExtraStarts(), (std::vector<Pippet2::LevelPoint>{{400, 520}}));
 
     LevelFileData edited = original;
     SetCell(edited, 10, 5, 1);
     SetCell(edited, 11, 5, 1);
     SetCell(edited, 12, 5, 1);
-    edited.units.push_back({1, 300, 200, 0, 0});
-    edited.extraStarts.push_back({400, 300});
+    edited.units.push_back({1, 300, 520, 0, 0});
+    edited.extraStarts.push_back({400, 520});
     ASSERT_EQ(Level().Content(), edited);
 
     // Back step by step: the point twice (it was toggled three times), the
@@ -440,7 +440,7 @@ TEST_F(EditorTest, ScrollingStaysInsideTheMap)
 
 TEST_F(EditorTest, AReadOnlyProgramFolderSavesIntoTheUserFolderAndTheGamePlaysThat)
 {
-    Open();
+    Open(RoomLevel("0 100 520 0 0\n1 300 520 0 0\n"));
     const std::string shipped = FileBytes(ProgramFile(1));
     Drag({{205, 105}, {245, 105}});
     ReadOnlyFolder readOnly(rig.folder / "data");
@@ -507,7 +507,7 @@ TEST_F(EditorTest, AFailedSaveKeepsTheOldFileAndSaysWhy)
     EXPECT_EQ(edit->Status(), "");
 }
 
-TEST_F(EditorTest, ALevelWithoutUnitsIsSavedWithAWarning)
+TEST_F(EditorTest, ALevelARunCannotUseIsSavedWithAWarning)
 {
     Open("");
     EXPECT_EQ(Level().Tiles().Width(), 40);
@@ -517,6 +517,14 @@ TEST_F(EditorTest, ALevelWithoutUnitsIsSavedWithAWarning)
     EXPECT_EQ(edit->Status(), "Level 1 saved, but it has no units: a run ends there.");
     EXPECT_TRUE(edit->StatusIsError());
     EXPECT_TRUE(fs::exists(ProgramFile(1)));
+    EXPECT_FALSE(edit->Editor()->IsModified());
+
+    // With a player but nothing to trap, the level check's finding shows.
+    Mode(CGSEdit::kModeUnits);
+    Click(105, 105);
+    rig.Frame({kKeyF2});
+    EXPECT_EQ(edit->Status(), "Level 1 saved. Check: the border column 0 stops every unit but is drawn open in rows 0-29 (+3)");
+    EXPECT_TRUE(edit->StatusIsError());
     EXPECT_FALSE(edit->Editor()->IsModified());
 }
 
