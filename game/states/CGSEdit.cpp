@@ -278,11 +278,8 @@ bool CGSEdit::Save()
             reason = std::strerror(error != 0 ? error : EIO);
         Zubo::LogError("GSEdit: level %d could not be saved to %s: %s", levelNumber_, target.path.c_str(),
                        std::strerror(error != 0 ? error : EIO));
-        ShowStatus(Zubo::Strings::TextFormat(Text("Editor.SaveFailed", "Level %1% NOT saved: %2%. The file is unchanged.").c_str())
-                       .Arg(number)
-                       .Arg(reason)
-                       .Str(),
-                   true);
+        const std::string format = Text("Editor.SaveFailed", "Level %1% NOT saved: %2%. The file is unchanged.");
+        ShowStatus(Zubo::Strings::TextFormat(format.c_str()).Arg(number).Arg(reason).Str(), true);
         return false;
     }
     editor_->MarkSaved();

@@ -523,7 +523,8 @@ TEST_F(EditorTest, ALevelARunCannotUseIsSavedWithAWarning)
     Mode(CGSEdit::kModeUnits);
     Click(105, 105);
     rig.Frame({kKeyF2});
-    EXPECT_EQ(edit->Status(), "Level 1 saved. Check: the border column 0 stops every unit but is drawn open in rows 0-29 (+3)");
+    EXPECT_EQ(edit->Status(),
+              "Level 1 saved. Check: the border column 0 stops every unit but is drawn open in rows 0-29 (+3)");
     EXPECT_TRUE(edit->StatusIsError());
     EXPECT_FALSE(edit->Editor()->IsModified());
 }
