@@ -67,7 +67,7 @@ void CGSEditPrompt::Display(Zubo::Gamebase::XRenderer& renderer)
     {
         std::string question = app->GameText("Editor.Unsaved");
         if (question.empty())
-            question = "LEVEL %1% HAS UNSAVED CHANGES";
+            question = "UNSAVED CHANGES IN LEVEL %1%";
         const auto level = GetParameters().find(kLevelParameter);
         const std::string text = Zubo::Strings::TextFormat(question.c_str())
                                      .Arg(level != GetParameters().end() ? level->second : std::string("?"))
