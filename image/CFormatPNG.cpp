@@ -35,6 +35,8 @@ constexpr png_byte kSkippedChunks[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\
 constexpr int kSkippedChunkCount = static_cast<int>(sizeof kSkippedChunks / 5);
 static_assert(sizeof kSkippedChunks % 5 == 0);
 
+struct RowConverter;
+
 // What one load shares with the library's callbacks. Plain data only: the
 // library leaves a failed call through longjmp, which must never skip a
 // destructor, so nothing between the recovery points and the library's calls
@@ -50,10 +52,13 @@ struct PngLoad
     png_uint_32 height = 0;
     int fileDepth = 0;
     int fileColorType = 0;
+    bool interlaced = false;
     // As the rows will be delivered, after the transformations.
     int depth = 0;
     int colorType = 0;
     png_size_t rowBytes = 0;
+    // Where the rows of a picture stored in one pass go as each is decoded.
+    const RowConverter* converter = nullptr;
 };
 
 void ReadData(png_structp png, png_bytep out, png_size_t count)
@@ -82,11 +87,90 @@ void OnWarning(png_structp png, png_const_charp message)
     LogWarning("CFormatPNG::Load %s: %s", load->label, message);
 }
 
+// Turns rows as the library delivers them into the image's: colour samples
+// blue first, alpha taken out into the mask, grey with alpha split into the
+// image and the mask, other rows copied as they are. from may be the image's
+// own row (interlaced pictures are converted in place once all passes are
+// in), except for grey with alpha, whose pairs always have a row of their own.
+struct RowConverter
+{
+    enum Kind
+    {
+        kCopy,
+        kColour,
+        kColourAlpha,
+        kGreyAlpha,
+    };
+    ImageData& image;
+    ImageData* mask;
+    Kind kind;
+
+    void Row(int y, const png_byte* from) const
+    {
+        const int width = image.Width();
+        std::uint8_t* to = image.RowAddress(y);
+        switch (kind)
+        {
+        case kCopy:
+            if (to != from) std::memcpy(to, from, static_cast<std::size_t>(image.RowSize()));
+            return;
+        case kColour:
+            for (int x = 0; x < width; ++x, from += 3, to += 3)
+            {
+                const png_byte red = from[0];
+                const png_byte green = from[1];
+                const png_byte blue = from[2];
+                to[0] = blue;
+                to[1] = green;
+                to[2] = red;
+            }
+            return;
+        case kGreyAlpha:
+            for (int x = 0; x < width; ++x)
+                to[x] = from[2 * x];
+            if (mask != nullptr)
+            {
+                std::uint8_t* alpha = mask->RowAddress(y);
+                for (int x = 0; x < width; ++x)
+                    alpha[x] = from[2 * x + 1];
+            }
+            return;
+        case kColourAlpha:
+            break;
+        }
+        if (mask != nullptr)
+        {
+            std::uint8_t* alpha = mask->RowAddress(y);
+            for (int x = 0; x < width; ++x)
+                alpha[x] = from[4 * x + 3];
+        }
+        // Red, green, blue, alpha become blue, green, red, alpha: in a
+        // little-endian word, red and blue trade places. A word at a time,
+        // which the compiler turns into vector code.
+        for (int x = 0; x < width; ++x, from += 4, to += 4)
+        {
+            std::uint32_t v;
+            std::memcpy(&v, from, 4);
+            v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+            std::memcpy(to, &v, 4);
+        }
+    }
+};
+
+// Called by the library with each decoded row of a picture stored in one
+// pass, still in its own buffer: the row goes into the image from there, so
+// the library copies nothing into the image itself.
+void OnRow(png_structp png, png_row_infop, png_bytep row)
+{
+    const auto* load = static_cast<const PngLoad*>(png_get_io_ptr(png));
+    load->converter->Row(static_cast<int>(png_get_current_row_number(png)), row);
+}
+
 // Reads the chunks up to the pixels (skipping those the codec does not use)
 // and asks for the transformations: 16-bit samples cut to 8, a transparency
 // chunk made an alpha channel, samples below 8 bits widened to bytes,
-// interlaced passes merged, colour samples blue first in rows without alpha.
-// False when the library fails.
+// interlaced passes merged. The rows of a picture stored in one pass are
+// handed to OnRow. False when the library fails.
 bool ReadInfo(PngLoad& load)
 {
     if (setjmp(png_jmpbuf(load.png))) return false;
@@ -115,10 +199,11 @@ bool ReadInfo(PngLoad& load)
     }
     const bool transparency = png_get_valid(load.png, load.info, PNG_INFO_tRNS) != 0;
     if (transparency) png_set_tRNS_to_alpha(load.png);
-    png_set_interlace_handling(load.png);
-    // Rows with alpha are reordered here, a word at a time (and their alpha
-    // taken out for a mask in the same pass).
-    if (!transparency && !(load.fileColorType & PNG_COLOR_MASK_ALPHA)) png_set_bgr(load.png);
+    load.interlaced = png_get_interlace_type(load.png, load.info) != PNG_INTERLACE_NONE;
+    if (load.interlaced)
+        png_set_interlace_handling(load.png);
+    else
+        png_set_read_user_transform_fn(load.png, OnRow);
     png_read_update_info(load.png, load.info);
     png_get_IHDR(load.png, load.info, &load.width, &load.height, &load.depth, &load.colorType, nullptr,
                  nullptr, nullptr);
@@ -126,73 +211,23 @@ bool ReadInfo(PngLoad& load)
     return true;
 }
 
-// Turns the library's rows into the image's: colour with alpha reordered in
-// place and its alpha taken out into the mask, grey with alpha split into
-// the image and the mask. Other rows arrive as they are kept.
-struct RowSplitter
-{
-    ImageData& image;
-    ImageData* mask;
-    bool greyAlpha;
-
-    void Row(int y, const png_byte* pairs) const
-    {
-        const int width = image.Width();
-        if (greyAlpha)
-        {
-            std::uint8_t* grey = image.RowAddress(y);
-            for (int x = 0; x < width; ++x)
-                grey[x] = pairs[2 * x];
-            if (mask != nullptr)
-            {
-                std::uint8_t* alpha = mask->RowAddress(y);
-                for (int x = 0; x < width; ++x)
-                    alpha[x] = pairs[2 * x + 1];
-            }
-            return;
-        }
-        if (image.Format() != PF_A8R8G8B8) return;
-        // Red, green, blue, alpha become blue, green, red, alpha: in a
-        // little-endian word, red and blue trade places.
-        std::uint8_t* pixel = image.RowAddress(y);
-        if (mask != nullptr)
-        {
-            std::uint8_t* alpha = mask->RowAddress(y);
-            for (int x = 0; x < width; ++x)
-                alpha[x] = pixel[4 * x + 3];
-        }
-        for (int x = 0; x < width; ++x, pixel += 4)
-        {
-            std::uint32_t v;
-            std::memcpy(&v, pixel, 4);
-            v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
-            std::memcpy(pixel, &v, 4);
-        }
-    }
-};
-
-// Reads the rows and the chunks after the pixels. Rows of a picture stored
-// in one pass are split as each arrives, while it is still in the cache;
-// those of an interlaced one (rows[y]: where row y goes) once all passes are
-// in. A grey and alpha picture in one pass needs only rows[0], the pairs of
-// one row.
-bool ReadRows(PngLoad& load, png_bytepp rows, const RowSplitter& split, bool interlaced)
+// Reads the rows and the chunks after the pixels. The rows of a picture
+// stored in one pass reach the image through OnRow as each is decoded, while
+// still in the cache; those of an interlaced one (rows[y]: where row y goes)
+// are converted once all passes are in.
+bool ReadRows(PngLoad& load, png_bytepp rows)
 {
     if (setjmp(png_jmpbuf(load.png))) return false;
     const int height = static_cast<int>(load.height);
-    if (interlaced)
+    if (load.interlaced)
     {
         png_read_image(load.png, rows);
         for (int y = 0; y < height; ++y)
-            split.Row(y, rows[y]);
+            load.converter->Row(y, rows[y]);
     }
     else
         for (int y = 0; y < height; ++y)
-        {
-            const png_bytep row = split.greyAlpha ? rows[0] : rows[y];
-            png_read_row(load.png, row, nullptr);
-            split.Row(y, row);
-        }
+            png_read_row(load.png, nullptr, nullptr);
     png_read_end(load.png, nullptr);
     return true;
 }
@@ -344,54 +379,60 @@ std::unique_ptr<ImageSet> CFormatPNG::Decode(IO::IIOStream& stream, const char* 
                  static_cast<long long>(remaining), width, height);
         return nullptr;
     }
+    // Rows written whole by the converter need no clearing first: every row
+    // of a picture in one pass, and every mask row. The passes of an
+    // interlaced picture fill the image's rows a few pixels at a time.
     auto image = std::make_unique<ImageData>();
-    if (!ImageData::FitsLimit(width, height, format) || !image->CreateData(width, height, format))
+    if (!ImageData::FitsLimit(width, height, format) ||
+        !(load.interlaced ? image->CreateData(width, height, format)
+                          : image->CreateDataUnfilled(width, height, format)))
     {
         LogError("CFormatPNG::Load %s: size %d x %d not supported", load.label, width, height);
         return nullptr;
     }
-    // Grey with alpha arrives as pairs of bytes and is split into the image
-    // and the mask; every other kind of row goes straight into the image.
-    // Blocks of rows come zeroed from calloc, which leaves the pages of a
-    // large one untouched until rows arrive.
     std::unique_ptr<ImageData> mask;
     if (withMask && (greyAlpha || load.colorType == PNG_COLOR_TYPE_RGB_ALPHA))
     {
         mask = std::make_unique<ImageData>();
-        if (!mask->CreateData(width, height, PF_INDEX8)) return nullptr;
+        if (!mask->CreateDataUnfilled(width, height, PF_INDEX8)) return nullptr;
     }
-    const bool interlaced = png_get_interlace_type(load.png, load.info) != PNG_INTERLACE_NONE;
-    std::unique_ptr<png_byte, decltype(&std::free)> pairs(nullptr, &std::free);
-    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    const png_size_t rowBytes = greyAlpha ? std::size_t(width) * 2 : static_cast<png_size_t>(image->RowSize());
+    if (load.rowBytes != rowBytes)
+    {
+        LogError("CFormatPNG::Load %s: rows of %zu bytes do not fit format %d", load.label, load.rowBytes,
+                 format);
+        return nullptr;
+    }
+    RowConverter::Kind kind = RowConverter::kCopy;
     if (greyAlpha)
+        kind = RowConverter::kGreyAlpha;
+    else if (format == PF_R8G8B8)
+        kind = RowConverter::kColour;
+    else if (format == PF_A8R8G8B8)
+        kind = RowConverter::kColourAlpha;
+    const RowConverter converter{*image, mask.get(), kind};
+    load.converter = &converter;
+    // An interlaced picture's passes go into the image's rows, or for grey
+    // with alpha into rows of pairs, to be converted at the end.
+    std::vector<png_bytep> rows;
+    std::unique_ptr<png_byte, decltype(&std::free)> pairs(nullptr, &std::free);
+    if (load.interlaced)
     {
-        if (load.rowBytes != std::size_t(width) * 2)
+        rows.resize(static_cast<std::size_t>(height));
+        if (greyAlpha)
         {
-            LogError("CFormatPNG::Load %s: grey and alpha rows of %zu bytes", load.label, load.rowBytes);
-            return nullptr;
-        }
-        const std::size_t pairRows = interlaced ? static_cast<std::size_t>(height) : 1;
-        pairs.reset(static_cast<png_byte*>(std::calloc(load.rowBytes, pairRows)));
-        if (!pairs)
-        {
-            LogError("CFormatPNG::Load %s: no memory for %d rows", load.label, height);
-            return nullptr;
-        }
-        for (std::size_t y = 0; y < pairRows; ++y)
-            rows[y] = pairs.get() + load.rowBytes * y;
-    }
-    else
-    {
-        if (load.rowBytes != static_cast<png_size_t>(image->RowSize()))
-        {
-            LogError("CFormatPNG::Load %s: rows of %zu bytes do not fit format %d", load.label, load.rowBytes,
-                     format);
-            return nullptr;
+            pairs.reset(static_cast<png_byte*>(std::calloc(rowBytes, static_cast<std::size_t>(height))));
+            if (!pairs)
+            {
+                LogError("CFormatPNG::Load %s: no memory for %d rows", load.label, height);
+                return nullptr;
+            }
         }
         for (int y = 0; y < height; ++y)
-            rows[static_cast<std::size_t>(y)] = image->RowAddress(y);
+            rows[static_cast<std::size_t>(y)] =
+                greyAlpha ? pairs.get() + rowBytes * static_cast<std::size_t>(y) : image->RowAddress(y);
     }
-    if (!ReadRows(load, rows.data(), RowSplitter{*image, mask.get(), greyAlpha}, interlaced)) return nullptr;
+    if (!ReadRows(load, rows.data())) return nullptr;
 
     Palette& palette = image->GetPalette();
     if (load.colorType == PNG_COLOR_TYPE_GRAY || greyAlpha)

@@ -81,7 +81,7 @@ void ImageData::CopyFrom(const ImageData& other)
 void ImageData::Release()
 {
     if (ownsData_)
-        Platform::FreeZeroedBlock(data_, mappedBytes_);
+        Platform::FreeBlock(data_, mappedBytes_);
     data_ = nullptr;
     ownsData_ = false;
     mappedBytes_ = 0;
@@ -91,6 +91,16 @@ void ImageData::Release()
 
 bool ImageData::CreateData(int width, int height, int format, int pitch)
 {
+    return Allocate(width, height, format, pitch, true);
+}
+
+bool ImageData::CreateDataUnfilled(int width, int height, int format)
+{
+    return Allocate(width, height, format, 0, false);
+}
+
+bool ImageData::Allocate(int width, int height, int format, int pitch, bool zeroed)
+{
     Release();
     palette_.Clear();
     std::int64_t rowSize = 0;
@@ -99,7 +109,9 @@ bool ImageData::CreateData(int width, int height, int format, int pitch)
         return false;
     const std::int64_t bytes = usedPitch * height;
     std::size_t mapped = 0;
-    auto* block = static_cast<std::uint8_t*>(Platform::AllocateZeroedBlock(static_cast<std::size_t>(bytes), mapped));
+    const auto size = static_cast<std::size_t>(bytes);
+    auto* block = static_cast<std::uint8_t*>(zeroed ? Platform::AllocateZeroedBlock(size, mapped)
+                                                    : Platform::AllocateBlock(size, mapped));
     if (block == nullptr)
     {
         LogError("ImageData::CreateData new failed to alloc %d bytes", static_cast<int>(bytes));

@@ -36,6 +36,9 @@ public:
     // (logged, image left empty) for an unknown format, a pitch below the row size
     // or a size outside the limit.
     virtual bool CreateData(int width, int height, int format, int pitch = 0);
+    // As CreateData with the row size for pitch, but the pixel bytes are left
+    // as they are: for decoders that write every row before anything reads it.
+    bool CreateDataUnfilled(int width, int height, int format);
 
     // Converts the rectangle (x, y, width, height) of this image (0 width or
     // height: the whole image) into target's rows 0.. from its left edge, in
@@ -100,6 +103,7 @@ public:
 
 private:
     void CopyFrom(const ImageData& other);
+    bool Allocate(int width, int height, int format, int pitch, bool zeroed);
 
     std::uint8_t* data_ = nullptr;
     std::int32_t width_ = 0;

@@ -16,9 +16,7 @@ namespace
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kMapFrom = std::size_t(32) << 20;
 
-} // namespace
-
-void* AllocateZeroedBlock(std::size_t bytes, std::size_t& mapped)
+void* Allocate(std::size_t bytes, std::size_t& mapped, bool zeroed)
 {
     mapped = 0;
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
@@ -41,10 +39,22 @@ void* AllocateZeroedBlock(std::size_t bytes, std::size_t& mapped)
         }
     }
 #endif
-    return std::calloc(bytes, 1);
+    return zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
 }
 
-void FreeZeroedBlock(void* block, std::size_t mapped)
+} // namespace
+
+void* AllocateZeroedBlock(std::size_t bytes, std::size_t& mapped)
+{
+    return Allocate(bytes, mapped, true);
+}
+
+void* AllocateBlock(std::size_t bytes, std::size_t& mapped)
+{
+    return Allocate(bytes, mapped, false);
+}
+
+void FreeBlock(void* block, std::size_t mapped)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (mapped > 0)

@@ -49,6 +49,13 @@ TEST(ImageData, CreateDataSizesRowsAndPalettesByFormat)
             ASSERT_EQ(image.Data()[i], 0);
         for (int i = 0; i < c.paletteEntries; ++i)
             ASSERT_EQ(image.GetPalette().Color(i), 0u);
+        // Unfilled: the same rows and palette, the pixels left to the writer.
+        ImageData unfilled;
+        ASSERT_TRUE(unfilled.CreateDataUnfilled(c.width, 2, c.format));
+        EXPECT_EQ(unfilled.RowSize(), c.rowSize);
+        EXPECT_EQ(unfilled.Pitch(), c.rowSize);
+        EXPECT_EQ(unfilled.GetPalette().Count(), c.paletteEntries);
+        EXPECT_TRUE(unfilled.OwnsData());
     }
     ImageData padded;
     ASSERT_TRUE(padded.CreateData(3, 2, PF_R8G8B8, 12));
@@ -79,6 +86,11 @@ TEST(ImageData, OneSizeLimitForEveryImage)
         EXPECT_EQ(image.CreateData(c.width, c.height, c.format, c.pitch), c.ok);
         EXPECT_EQ(image.IsEmpty(), !c.ok);
         EXPECT_EQ(ImageData::FitsLimit(c.width, c.height, c.format, c.pitch), c.ok);
+        if (c.pitch == 0)
+        {
+            ImageData unfilled;
+            EXPECT_EQ(unfilled.CreateDataUnfilled(c.width, c.height, c.format), c.ok);
+        }
         std::uint8_t block[4];
         ImageData attached;
         EXPECT_EQ(attached.Attach(c.width, c.height, c.pitch, c.format, block), c.ok);

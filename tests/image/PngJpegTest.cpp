@@ -750,6 +750,8 @@ TEST_F(PngJpegCrossCheck, PngKinds)
         {"rgb16.png", "colour.pam", {"-alpha", "off", "PNG48:"}, PF_R8G8B8, false, 16, 2},
         {"rgba.png", "colour.pam", {"PNG32:"}, PF_A8R8G8B8, true, 8, 6},
         {"interlaced.png", "colour.pam", {"-interlace", "PNG", "PNG32:"}, PF_A8R8G8B8, true, 8, 6},
+        {"interlaced-rgb.png", "colour.pam", {"-alpha", "off", "-interlace", "PNG", "PNG24:"}, PF_R8G8B8, true, 8,
+         2},
     };
     for (const auto& f : files)
     {
@@ -770,7 +772,7 @@ TEST_F(PngJpegCrossCheck, PngKinds)
         EXPECT_EQ(file[25], f.colorType);
         const std::string chunks(file.begin(), file.end());
         EXPECT_EQ(chunks.find("tRNS") != std::string::npos, std::string(f.name) == "palette-trns.png");
-        EXPECT_EQ(file[28], std::string(f.name) == "interlaced.png" ? 1 : 0);
+        EXPECT_EQ(file[28], std::string(f.name).starts_with("interlaced") ? 1 : 0);
         const auto set = Png().LoadSet(path.c_str());
         ASSERT_TRUE(set);
         EXPECT_EQ(ImageOf(*set).Format(), f.format);
