@@ -119,6 +119,23 @@ std::vector<std::string> WrapText(const Zubo::Gamebase::XFont* font, const std::
     return lines;
 }
 
+// A finding of the level check in the player's language; text(key,
+// fallback) looks a text up.
+template <class LookUp>
+std::string Describe(const LevelCheck::Finding& finding, const LookUp& text)
+{
+    std::vector<std::string> values = finding.values;
+    if (finding.unitType >= 0 && finding.unitType < CGSEdit::kUnitTypeCount && values.size() > 1)
+    {
+        const std::string key = Zubo::Strings::TextFormat("Check.Unit.%1%").Arg(finding.unitType).Str();
+        values[1] = text(key.c_str(), values[1].c_str());
+    }
+    Zubo::Strings::TextFormat line(text(finding.key, finding.text));
+    for (const std::string& value : values)
+        line = std::move(line).Arg(value);
+    return line.Str();
+}
+
 } // namespace
 
 CGSEdit::CGSEdit() = default;
@@ -294,7 +311,9 @@ bool CGSEdit::Save()
             Zubo::LogWarning("GSEdit: level %d: %s", levelNumber_, line.c_str());
         if (!check.Passed())
         {
-            problem = check.Problems().front();
+            problem = Describe(check.Findings().front(), [this](const char* key, const char* fallback) {
+                return Text(key, fallback);
+            });
             if (check.Problems().size() > 1)
                 problem += " (+" + std::to_string(check.Problems().size() - 1) + ")";
         }

@@ -527,6 +527,19 @@ TEST_F(EditorTest, ALevelARunCannotUseIsSavedWithAWarning)
               "Level 1 saved. Check: the border column 0 stops every unit but is drawn open in rows 0-29 (+3)");
     EXPECT_TRUE(edit->StatusIsError());
     EXPECT_FALSE(edit->Editor()->IsModified());
+
+    // The findings speak the player's language, unit names included: a
+    // walker walled in by a painted tile, in a closed room.
+    rig.app->SetValueInt("GUI.Language", 1);
+    rig.Frame({kKeyPadPlus});
+    Click(305, 305);
+    Mode(CGSEdit::kModeTiles);
+    rig.Frame({kKeyPadPlus});
+    rig.Frame({kKeyB});
+    Click(305, 305);
+    rig.Frame({kKeyF2});
+    EXPECT_EQ(edit->Status(), "Level 1 gespeichert. Prüfung: Figur 2 (Aufziehfigur bei 300, 300) steckt in einer "
+                              "Kachel, die sie aufhält");
 }
 
 TEST_F(EditorTest, UnsavedChangesAreNeverLostUnasked)
@@ -592,7 +605,6 @@ TEST_F(EditorTest, ClosingTheWindowAsksFirst)
     rig.Frame();
     EXPECT_TRUE(rig.app->IsQuitting());
     EXPECT_EQ(ReadLevel(ProgramFile(1)).cells[5 * 40 + 10], 1);
-
 }
 
 TEST_F(EditorTest, ARequestToEndTheProcessIsNotHeldUp)
