@@ -290,6 +290,51 @@ TEST_F(EditorTest, PaintPlaceUndoRedoSaveAndLoadAgain)
     EXPECT_FALSE(edit->Editor()->CanUndo()) << "a loaded level starts a new history";
 }
 
+TEST_F(EditorTest, ANewLevelIsMadeUndoneStepByStepSavedAndPlayedFromTheMenu)
+{
+    // No level 1 yet: the editor starts on an empty 40 x 30 map.
+    Open("");
+    const LevelFileData empty = Level().Content();
+    rig.Frame({kKeyPadPlus});
+    rig.Frame({kKeyB}); // a wall around it
+    Mode(CGSEdit::kModeUnits);
+    Click(105, 565); // the player on the floor
+    rig.Frame({kKeyPadPlus});
+    Click(305, 565); // a walker
+    ASSERT_EQ(Level().Units().size(), 2u);
+    EXPECT_EQ(Cell(0, 0), 2);
+    EXPECT_EQ(Cell(39, 29), 2);
+    const LevelFileData made = Level().Content();
+
+    // Each step undone in turn, back to the empty map, then all redone.
+    WithControl(kKeyZ);
+    EXPECT_EQ(Level().Units().size(), 1u);
+    WithControl(kKeyZ);
+    EXPECT_TRUE(Level().Units().empty());
+    EXPECT_EQ(Cell(0, 0), 2);
+    WithControl(kKeyZ);
+    EXPECT_EQ(Level().Content(), empty);
+    EXPECT_FALSE(edit->Editor()->CanUndo());
+    for (int i = 0; i < 3; ++i)
+        WithControl(kKeyY);
+    EXPECT_EQ(Level().Content(), made);
+
+    rig.Frame({kKeyF2});
+    EXPECT_FALSE(edit->Editor()->IsModified()) << edit->Status();
+    EXPECT_EQ(ReadLevel(ProgramFile(1)), made);
+
+    // The menu's game starts on the new level.
+    rig.Frame({Platform::kKeyEscape});
+    ASSERT_EQ(rig.Stack(), Stack{"GSMenu"});
+    rig.Frame({kKeyP});
+    ASSERT_EQ(rig.Stack(), Stack{"GSGame"});
+    const Pippet2::Level& played = rig.Top<Pippet2::CGSGame>()->Run()->GetLevel();
+    EXPECT_EQ(played.Tiles().Get(0, 0), 2);
+    EXPECT_EQ(played.Tiles().Get(20, 29), 2);
+    ASSERT_EQ(played.Units().size(), 2u);
+    EXPECT_EQ(played.Units()[1]->type, 1);
+}
+
 TEST_F(EditorTest, HoldingTheButtonInUnitModeSelectsAndCreatesOnlyOnThePress)
 {
     Open(RoomLevel("0 100 520 0 0\n1 300 520 0 0\n"));
