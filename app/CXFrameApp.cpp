@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/PendingStates.h"
+#include "app/Screenshots.h"
 #include "devices/XInput.h"
 #include "devices/XMusic.h"
 #include "devices/RenderStates.h"
@@ -236,8 +237,19 @@ bool CXFrameApp::FramePass()
 
     ++framesRun_;
     if (frameLimit_ > 0 && framesRun_ >= frameLimit_ && !quit_)
-        Quit(0);
+        Quit(SaveFinalShot() ? 0 : 1);
     return true;
+}
+
+bool CXFrameApp::SaveFinalShot()
+{
+    if (finalShot_.empty())
+        return true;
+    XRenderer* renderer = GetRenderer();
+    if (renderer && SaveScreenshot(*renderer, finalShot_))
+        return true;
+    Zubo::LogError("Frame: the picture %s could not be made", finalShot_.c_str());
+    return false;
 }
 
 void CXFrameApp::Pace()

@@ -136,6 +136,9 @@ public:
     // Runs frames passes of the main loop while active, then quits with 0
     // (0: no limit).
     void SetFrameLimit(int frames) { frameLimit_ = frames; }
+    // With a frame limit: the last frame drawn is saved as a picture at path
+    // before quitting; a picture that cannot be made ends with exit code 1.
+    void SetFinalShot(std::string path) { finalShot_ = std::move(path); }
     int FramesRun() const { return framesRun_; }
 
     // Where F3 screenshots go ("": the program folder).
@@ -184,6 +187,7 @@ private:
     void Shutdown();
     // Waits for the rest of the frame when nothing else paces the loop.
     void Pace();
+    bool SaveFinalShot();
     void OnEnvironmentEvent(int kind, const char* name, const char* message, IService* service);
     Platform::LResult OnCopyData(Platform::LParam lParam);
     void OnChar(Platform::WParam code);
@@ -211,6 +215,7 @@ private:
 
     int frameLimit_ = 0;
     int framesRun_ = 0;
+    std::string finalShot_;
 
     // Last: the names go before the objects they stand for.
     ScopedService registryService_;

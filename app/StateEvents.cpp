@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/GlobalClassRegistry.h"
+#include "base/GlobalClassRegistry.h"
 #include "app/PendingStates.h"
 #include "app/StateRequest.h"
 #include "base/Log.h"

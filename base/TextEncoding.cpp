@@ -276,4 +276,66 @@ std::string Utf8ToLatin1(std::string_view utf8)
     return out;
 }
 
+char32_t NextCodePoint(std::string_view utf8, std::size_t& pos)
+{
+    if (pos >= utf8.size()) return 0;
+    char32_t cp = 0;
+    const int taken = DecodeUtf8(Bytes(utf8) + pos, utf8.size() - pos, cp);
+    if (taken < 0)
+    {
+        pos += static_cast<std::size_t>(-taken);
+        return 0xFFFD;
+    }
+    pos += static_cast<std::size_t>(taken);
+    return cp;
+}
+
+std::string RepairUtf8(std::string_view text)
+{
+    if (IsValidUtf8(text)) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();)
+        AppendUtf8(out, NextCodePoint(text, pos));
+    return out;
+}
+
+namespace
+{
+
+bool IsContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+} // namespace
+
+std::size_t CodePointCount(std::string_view utf8)
+{
+    std::size_t count = 0;
+    for (const unsigned char byte : utf8)
+        count += IsContinuation(byte) ? 0 : 1;
+    return count;
+}
+
+std::size_t CodePointOffset(std::string_view utf8, std::size_t index)
+{
+    std::size_t pos = 0;
+    for (; pos < utf8.size(); ++pos)
+    {
+        if (IsContinuation(static_cast<unsigned char>(utf8[pos]))) continue;
+        if (index == 0) return pos;
+        --index;
+    }
+    return utf8.size();
+}
+
+std::string_view CutUtf8(std::string_view utf8, std::size_t maxBytes)
+{
+    if (utf8.size() <= maxBytes) return utf8;
+    std::size_t end = maxBytes;
+    while (end > 0 && IsContinuation(static_cast<unsigned char>(utf8[end]))) --end;
+    return utf8.substr(0, end);
+}
+
 } // namespace Zubo::Text

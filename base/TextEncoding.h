@@ -56,4 +56,18 @@ std::string Latin1ToUtf8(std::string_view latin1);
 // character stood there.
 std::string Utf8ToLatin1(std::string_view utf8);
 
+// Characters of UTF-8 text, one by one. NextCodePoint reads the character at
+// pos and moves pos past it; a malformed piece reads as U+FFFD and is
+// skipped as Utf8ToLatin1 skips it. pos at or past the end gives 0.
+char32_t NextCodePoint(std::string_view utf8, std::size_t& pos);
+// Well-formed UTF-8 with every malformed piece replaced by U+FFFD.
+std::string RepairUtf8(std::string_view text);
+// For well-formed UTF-8: the number of characters, and the byte offset of
+// character index (the text's size for an index at or past its end).
+std::size_t CodePointCount(std::string_view utf8);
+std::size_t CodePointOffset(std::string_view utf8, std::size_t index);
+// The longest start of well-formed UTF-8 text that is at most maxBytes long
+// and ends on a character boundary.
+std::string_view CutUtf8(std::string_view utf8, std::size_t maxBytes);
+
 } // namespace Zubo::Text

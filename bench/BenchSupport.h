@@ -76,6 +76,18 @@ private:
     std::set<std::string> medians_;
 };
 
+// Reads the benchmark options from the command line and runs every benchmark
+// asked for through reporter; false (and nothing run) on an unknown option.
+inline bool RunAll(int& argc, char** argv, TimesReporter& reporter)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return false;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return true;
+}
+
 // The interface of a module of kind T (XRenderer, XSound ...) in the program
 // folder, or null when it does not load; module (when given) receives the
 // module's handle.

@@ -14,6 +14,8 @@
 #include "app/GameState.h"
 #include "base/Log.h"
 #include "devices/XInput.h"
+#include "devices/XNullInput.h"
+#include "devices/XNullRenderer.h"
 #include "devices/XRenderer.h"
 #include "platform/clock.h"
 #include "platform/headless.h"
@@ -27,86 +29,6 @@ namespace
 {
 
 using namespace Zubo::Gamebase;
-
-class NullRenderer final : public Zubo::Service::ServiceImpl<XRenderer>
-{
-public:
-    void ReleaseTexture(XTexture*) override {}
-    bool Initialize(int w, int h, int, void*, bool, Zubo::IEnvironment*) override
-    {
-        width_ = w;
-        height_ = h;
-        return true;
-    }
-    void Release() override {}
-    void Shutdown() override {}
-    void Resize() override {}
-    void SetTransform(int, const float*) override {}
-    bool BeginScene() override
-    {
-        ++frames;
-        return true;
-    }
-    void EndScene() override {}
-    void Present(const XRect*, const XRect*) override {}
-    bool SetDisplayMode(const XDisplayMode&) override { return true; }
-    bool IsFullscreen() const override { return false; }
-    void SetState(int, int, int) override {}
-    void SetClipRect(const XRect&) override {}
-    void GetClipRect(XRect& rect) const override { rect = {0, 0, width_, height_}; }
-    int GetWidth() const override { return width_; }
-    int GetHeight() const override { return height_; }
-    int GetPixelFormat() const override { return 4; }
-    void BeginFrameState(int, int) override {}
-    XTexture* CreateTexture(int, int, int, int, int) override { return nullptr; }
-    void SetTexture(int, XTexture*) override {}
-    void UpdateTexture(XTexture*, const Zubo::Graphic::ImageData&, int, int) override {}
-    void SetColorRecord(const std::uint32_t (&)[5]) override {}
-    XFont* GetDefaultFont() override { return nullptr; }
-    void DrawTextScaled(XFont*, int, int, const char*, float, float, ArgbColour, int, int, int, int) override {}
-    void DrawText(XFont*, int, int, const char*, ArgbColour, int) override {}
-    void DrawText3D(XFont*, const XVector3&, const char*, const XVector3&, ArgbColour) override {}
-    void DrawLine(const XPoint&, const XPoint&, ArgbColour, int, int) override {}
-    void DrawFrame(const XPoint&, const XPoint&, ArgbColour, int) override {}
-    void FillRect(int, int, int, int, ArgbColour, ArgbColour, ArgbColour, ArgbColour, int) override {}
-    void DrawQuad(const float (&)[8], const float (&)[8], const ArgbColour (&)[4], int) override {}
-    void DrawSection3D(const XVector3 (&)[4], const Torvex::Asset::SectionRecord&, ArgbColour, int, int, int,
-                       int) override
-    {
-    }
-    void DrawSection(int, int, const Torvex::Asset::SectionRecord&, ArgbColour, int, int, int, int) override {}
-    void SetBlendMode(int) override {}
-    bool ReadPixels(Zubo::Graphic::ImageData&) override { return false; }
-    void GetPixelOffset(float& x, float& y) const override { x = y = 0.0f; }
-    bool PresentsWithVsync() const override { return false; }
-
-    long frames = 0;
-
-private:
-    int width_ = 0;
-    int height_ = 0;
-};
-
-class NullInput final : public Zubo::Service::ServiceImpl<XInput>
-{
-public:
-    void Update(float) override {}
-    bool Initialize(Zubo::IEnvironment*) override { return true; }
-    void Release() override {}
-    bool HasJoystick() const override { return false; }
-    int GetPressedBinding() override { return 0; }
-    bool IsDown(int) const override { return false; }
-    bool WasPressed(int) const override { return false; }
-    int MakeBinding(int code) const override { return code; }
-    bool IsBindingDown(int) const override { return false; }
-    bool WasBindingPressed(int) const override { return false; }
-    bool IsShiftDown() const override { return false; }
-    int GetMouseX() const override { return 0; }
-    int GetMouseY() const override { return 0; }
-    void GetMousePosition(int& x, int& y) const override { x = y = 0; }
-    int GetMouseButtons() const override { return 0; }
-    std::string GetBindingName(int) const override { return {}; }
-};
 
 class TrivialState final : public GUIGameState<XRenderer>
 {
@@ -137,8 +59,8 @@ public:
     void OnFrame(float) override {}
 };
 
-NullRenderer* theRenderer = nullptr;
-NullInput* theInput = nullptr;
+XNullRenderer* theRenderer = nullptr;
+XNullInput* theInput = nullptr;
 void* RendererEntry() { return static_cast<void*>(static_cast<XRenderer*>(theRenderer)); }
 void* InputEntry() { return static_cast<void*>(static_cast<XInput*>(theInput)); }
 void* NoInterface() { return nullptr; }
@@ -185,8 +107,8 @@ struct Bench
         return app->InitInstance() == 0 ? std::move(app) : nullptr;
     }
 
-    NullRenderer renderer;
-    NullInput input;
+    XNullRenderer renderer;
+    XNullInput input;
     Platform::StaticModuleLoader loader;
     Platform::RecordingMessageBox box;
     Platform::FakeDebugSink sink;

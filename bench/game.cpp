@@ -199,12 +199,9 @@ BENCHMARK(ReadFileBytes)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Display
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     BenchSupport::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!BenchSupport::RunAll(argc, argv, reporter))
+        return 1;
 
     // The median CPU times.
     auto time = [&](const char* name) { return reporter.CpuTime(name); };

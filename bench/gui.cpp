@@ -131,11 +131,9 @@ BENCHMARK(RendererCallsAlone)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     BenchSupport::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!BenchSupport::RunAll(argc, argv, reporter))
+        return 1;
     const double gui = reporter.CpuTime("GuiFrame");
     const double alone = reporter.CpuTime("RendererCallsAlone");
     if (gui > 0)

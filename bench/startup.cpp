@@ -118,12 +118,9 @@ double Median(const BenchSupport::TimesReporter& reporter, const std::string& na
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     BenchSupport::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!BenchSupport::RunAll(argc, argv, reporter))
+        return 1;
     std::error_code ignored;
     std::filesystem::remove_all(Home(), ignored);
 

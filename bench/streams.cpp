@@ -116,12 +116,9 @@ BENCHMARK(InterfaceReadInt)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Disp
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     BenchSupport::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!BenchSupport::RunAll(argc, argv, reporter))
+        return 1;
 
     // The ratios use the median CPU times.
     const double base = reporter.CpuTime("MemcpyLoop");

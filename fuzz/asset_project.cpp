@@ -16,13 +16,13 @@
 #include "assets/XAssetValueList.h"
 #include "io/XMLElement.h"
 #include "base/Log.h"
+#include "FuzzSupport.h"
 
 using namespace Torvex::Asset;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool quiet = (Zubo::SetLogMask(0), true);
-    (void)quiet;
+    Fuzz::QuietLog();
     const std::string text(reinterpret_cast<const char*>(data), size);
     XAssetLoader loader;
     if (!loader.LoadProjectText(text, "/nonexistent-corvanta-fuzz"))

@@ -8,11 +8,11 @@
 #include "base/Log.h"
 #include "tools/contentgen/audio/SfxParams.h"
 #include "tools/contentgen/audio/SfxSynth.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool quiet = (Zubo::SetLogMask(0), true);
-    (void)quiet;
+    Fuzz::QuietLog();
     using namespace Contentgen::Audio;
     SfxParams params;
     std::string error;

@@ -21,6 +21,7 @@
 #include "io/XMLElement.h"
 #include "services/LocalRegistry.h"
 #include "services/SimpleTable.h"
+#include "FuzzSupport.h"
 
 namespace
 {
@@ -52,8 +53,7 @@ Torvex::tInputEvent Record(int type, int a, int b, int value)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool quiet = (Zubo::SetLogMask(0), true);
-    (void)quiet;
+    Fuzz::QuietLog();
     Zubo::Strings::XMLDocument doc;
     doc.SetBasePath("/nonexistent-corvanta-fuzz/gui.xml");
     if (!doc.Parse(std::string_view(reinterpret_cast<const char*>(data), size))) return 0;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "FuzzSupport.h"
 #include "base/Log.h"
 #include "image/IAbstractFormat.h"
 #include "image/ImageData.h"
@@ -21,11 +22,7 @@
 namespace FuzzImage
 {
 
-inline void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using Fuzz::Check;
 
 inline bool SameImage(const Zubo::Graphic::ImageData& a, const Zubo::Graphic::ImageData& b)
 {

@@ -15,25 +15,13 @@
 #include "io/ByteBuffer.h"
 #include "io/MemoryStream.h"
 #include "base/Log.h"
+#include "FuzzSupport.h"
 
-namespace
-{
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+using Fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool quiet = [] {
-        Zubo::SetLogMask(0);
-        return true;
-    }();
-    (void)quiet;
+    Fuzz::QuietLog();
     if (size > (1u << 20))
         return 0;
 

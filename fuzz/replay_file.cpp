@@ -12,15 +12,12 @@
 #include "io/ByteBuffer.h"
 #include "io/MemoryStream.h"
 #include "base/Log.h"
+#include "FuzzSupport.h"
+
+using Fuzz::Check;
 
 namespace
 {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 const Zubo::IO::ByteBuffer& SmallLevel()
 {
@@ -45,11 +42,7 @@ const Zubo::IO::ByteBuffer& SmallLevel()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool quiet = [] {
-        Zubo::SetLogMask(0);
-        return true;
-    }();
-    (void)quiet;
+    Fuzz::QuietLog();
 
     Zubo::IO::MemoryStream in;
     in.Open(data, static_cast<std::uint32_t>(size), Zubo::IO::kModeRead);

@@ -10,25 +10,13 @@
 #include "game/GameSettings.h"
 #include "io/ByteBuffer.h"
 #include "io/MemoryStream.h"
+#include "FuzzSupport.h"
 
-namespace
-{
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+using Fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool quiet = [] {
-        Zubo::SetLogMask(0);
-        return true;
-    }();
-    (void)quiet;
+    Fuzz::QuietLog();
 
     Zubo::IO::MemoryStream in;
     in.Open(data, static_cast<std::uint32_t>(size), Zubo::IO::kModeRead);

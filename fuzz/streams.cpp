@@ -10,6 +10,7 @@
 #include "base/Log.h"
 #include "io/DataChunk.h"
 #include "io/MemoryStream.h"
+#include "FuzzSupport.h"
 
 namespace
 {
@@ -18,11 +19,7 @@ using Zubo::IO::DataChunk;
 using Zubo::IO::IIOStream;
 using Zubo::IO::MemoryStream;
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using Fuzz::Check;
 
 // Passes reads through but keeps the interface's "cannot tell" answers.
 class Unsized final : public IIOStream

@@ -10,6 +10,7 @@
 #include "io/MemoryStream.h"
 #include "services/Database.h"
 #include "services/KeyTable.h"
+#include "FuzzSupport.h"
 
 namespace
 {
@@ -21,11 +22,7 @@ using Zubo::IO::ByteBuffer;
 using Zubo::IO::IIOStream;
 using Zubo::IO::MemoryStream;
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using Fuzz::Check;
 
 // Passes reads through but keeps the interface's "cannot tell" answers, so
 // the loaders must stop at the end flag alone.

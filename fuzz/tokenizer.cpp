@@ -7,11 +7,11 @@
 
 #include "base/Log.h"
 #include "io/Tokenizer.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool quiet = (Zubo::SetLogMask(0), true);
-    (void)quiet;
+    Fuzz::QuietLog();
     if (size == 0)
         return 0;
     const std::uint8_t flags = data[0];

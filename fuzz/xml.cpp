@@ -9,11 +9,11 @@
 #include "base/Log.h"
 #include "io/XMLDocument.h"
 #include "io/XMLElement.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool quiet = (Zubo::SetLogMask(0), true);
-    (void)quiet;
+    Fuzz::QuietLog();
     Zubo::Strings::XMLDocument doc;
     doc.SetBasePath("/nonexistent-corvanta-fuzz/doc.xml");
     doc.Parse(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/GlobalClassRegistry.h"
+#include "base/GlobalClassRegistry.h"
 #include "base/Log.h"
 #include "devices/SectionRecord.h"
 #include "devices/XFont.h"

@@ -102,8 +102,11 @@ ReplayResult ReplayRun::Play(std::int32_t until, std::uint64_t maxSteps)
             return result_;
         }
     }
+    // Stopped by the step limit before the run ended: it went where it was asked to.
+    const bool stoppedAtLimit = maxSteps != 0 && result_.frames >= maxSteps && run_.GetEnd() == PlayRun::End::None;
     if (until == kUntilEnd)
-        result_.reachedExpected = result_.lastEvent == recording_.outcome && result_.score == recording_.score;
+        result_.reachedExpected = stoppedAtLimit ||
+                                  (result_.lastEvent == recording_.outcome && result_.score == recording_.score);
     return result_;
 }
 

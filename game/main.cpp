@@ -27,6 +27,7 @@ void PrintUsage(std::FILE* to)
     std::fprintf(to,
                  "Usage: corvanta [-f | -w] [/log:CHANNELS] [/logtofile:CHANNELS] [--frames N] [--remote-settings]\n"
                  "                [--no-frame-cap] [--data DIR] [--record FILE] [--version]\n"
+                 "       corvanta --frames N --shot FILE.tga [--data DIR]\n"
                  "       corvanta --replay FILE [--level N] [--until-event E] [--steps N] [--shot FILE.tga] [--data DIR]\n"
                  "  -f, -w             fullscreen or windowed (-w wins when both are given)\n"
                  "  /log:a,b           enable the log channels a and b; /logtofile: also writes them to log.txt\n"
@@ -41,7 +42,8 @@ void PrintUsage(std::FILE* to)
                  "  --level N          start the replay at level N instead of the recorded one\n"
                  "  --until-event E    stop at E: cleared, died, gameover or complete\n"
                  "  --steps N          stop after N updates of the level\n"
-                 "  --shot FILE.tga    save the last frame of the replay as a picture\n"
+                 "  --shot FILE.tga    save the last frame of the replay (or of the N frames) as a picture, drawn unseen\n"
+                 "                     by the software renderer without the player's settings\n"
                  "  --version          print the version and exit\n");
 }
 
@@ -147,13 +149,15 @@ int main(int argc, char** argv)
         else
             arguments.emplace_back(argument);
     }
-    if (!replay && (replayOptions.level != 0 || replayOptions.until != 0 || replayOptions.steps != 0 ||
-                    !replayOptions.shotFile.empty()))
-        return Usage("--level, --until-event, --steps and --shot go with --replay");
+    if (!replay && (replayOptions.level != 0 || replayOptions.until != 0 || replayOptions.steps != 0))
+        return Usage("--level, --until-event and --steps go with --replay");
+    const bool framesShot = !replay && !replayOptions.shotFile.empty();
+    if (framesShot && frames <= 0)
+        return Usage("--shot goes with --replay or --frames");
 
-    if (replay)
+    if (replay || framesShot)
     {
-        // A replay runs unseen and unheard, on the software renderer, and
+        // A replay, or a picture of the first frames, runs unseen and unheard, on the software renderer, and
         // neither reads nor writes the player's settings.
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -175,12 +179,15 @@ int main(int argc, char** argv)
     }
     if (!recordFile.empty())
         application->SetRecordPath(recordFile);
-    if (replay)
+    if (replay || framesShot)
     {
         application->Storage().SetUserFolder("");
         application->rendererModule = "RendererSoft.so";
-        application->SetFirstState(std::make_unique<Pippet2::CGSReplay>(replayOptions));
     }
+    if (replay)
+        application->SetFirstState(std::make_unique<Pippet2::CGSReplay>(replayOptions));
+    if (framesShot)
+        application->SetFinalShot(replayOptions.shotFile);
 
     Platform::VideoSystem video;
     if (!video.IsReady())

@@ -309,6 +309,7 @@ bool Component::HandleOwnEvent(ComponentEvent& e)
         {
             flags_ |= MouseOver;
             ComponentEvent enter = MakeEvent(ComponentEvent::MouseEnter, p);
+            enter.flags = e.flags;
             HandleEvent(enter);
         }
         OutputToAll(OutputEvent::MouseMoved, p.x, p.y, e.flags);
@@ -334,6 +335,7 @@ bool Component::HandleOwnEvent(ComponentEvent& e)
         {
             flags_ |= MouseOver;
             ComponentEvent enter = MakeEvent(ComponentEvent::MouseEnter, p);
+            enter.flags = e.flags;
             HandleEvent(enter);
         }
         if ((e.flags & (ComponentEvent::LeftButton | ComponentEvent::RightButton)) && !HasFlag(NoClickFocus))

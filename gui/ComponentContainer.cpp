@@ -530,6 +530,7 @@ bool ComponentContainer::RootRouting(ComponentEvent& e, bool& consumed)
             ComponentEvent crossing;
             crossing.type = over ? ComponentEvent::MouseEnter : ComponentEvent::MouseLeave;
             crossing.point = local;
+            crossing.flags = e.flags;
             if (over)
                 cap->flags_ |= Component::MouseOver;
             else
@@ -584,6 +585,7 @@ bool ComponentContainer::RouteEvent(ComponentEvent& e)
             ComponentEvent leave;
             leave.type = ComponentEvent::MouseLeave;
             leave.point = e.point - Point{old->X(), old->Y()};
+            leave.flags = e.flags;
             old->HandleEvent(leave);
         }
     }

@@ -70,7 +70,7 @@ struct ComponentEvent
     };
 
     std::int32_t type = 0;
-    std::int32_t flags = 0;
+    std::int32_t flags = 0; // mouse events, crossings too: the buttons held
     Point point;
     std::intptr_t value = 0;
     std::int32_t key = 0;

@@ -140,7 +140,8 @@ void GUIComponent::SetSkinSection(int index, const Section& section)
     sections_[static_cast<std::size_t>(index)] = section;
     for (std::size_t i = 0; i < ChildCount(); ++i)
         if (auto* child = dynamic_cast<GUIComponent*>(ChildAt(i))) child->SetSkinSection(index, section);
-    UpdateClientRect();
+    // Through a size event, so controls lay their parts out in the new client area.
+    ApplySizeAgain();
 }
 
 void GUIComponent::SetCustomSection(int index, const Section& section)

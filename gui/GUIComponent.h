@@ -46,13 +46,15 @@ public:
 
     // ------------------------------------------------------------ skin
 
-    // Sets section index here and on every current descendant.
+    // Sets section index here and on every current descendant; the size is
+    // applied again, so the client area and the parts inside it follow.
     virtual void SetSkinSection(int index, const Section& section);
     // Stores a custom section and sends the custom-section event with its index.
     virtual void SetCustomSection(int index, const Section& section);
     const Section& GetSkinSection(int index) const;
     // The custom section of index, or null when none is set.
     const Section* GetCustomSection(int index) const;
+    const std::map<int, Section>& CustomSections() const { return customSections_; }
     bool HasSkinSection(int index) const { return GetSkinSection(index).width > 0; }
 
     // ------------------------------------------------------------ geometry
@@ -67,6 +69,10 @@ public:
     // The component attributes, then, with an "AssetLoader" service, the
     // font and the skin and custom sections named by asset.
     void ParseXML(const Zubo::Strings::XMLElement* element, Zubo::IEnvironment* env) override;
+    // Whether a child element of this component's definition describes a part
+    // the component reads itself (a list's items, a table's columns) rather
+    // than a child component; the loader builds no component from those.
+    virtual bool IsPartElement(const Zubo::Strings::XMLElement&) const { return false; }
 
 protected:
     // The frame's widths on each side.

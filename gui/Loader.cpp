@@ -1,5 +1,6 @@
 #include "gui/Loader.h"
 
+#include "base/GlobalClassRegistry.h"
 #include "base/Log.h"
 #include "base/Strings.h"
 #include "gui/CloneFactory.h"
@@ -34,6 +35,8 @@ std::unique_ptr<GUIComponent> BuildOne(const Zubo::Strings::XMLElement& definiti
     std::string className = definition.GetAttribute("Class");
     if (className.empty()) className = "GUI.Component";
     std::unique_ptr<GUIComponent> made = GetClassFactory().CreateAs<GUIComponent>(className);
+    // A few GUI classes (the progress bar) live in the process-wide registry.
+    if (!made) made = Zubo::Gamebase::GlobalClassRegistry::Instance().CreateAs<GUIComponent>(className);
     if (!made)
     {
         Zubo::LogError("GUI::Loader::Build Class (%s) of %s is not registered", className.c_str(),
@@ -112,6 +115,7 @@ void Loader::BuildChildren(GUIComponent& parent, const Zubo::Strings::XMLElement
     if (depth > kMaxDefinitionDepth) return;
     for (const Zubo::Strings::XMLElement* child : definition)
     {
+        if (parent.IsPartElement(*child)) continue;
         std::unique_ptr<GUIComponent> made = BuildOne(*child, env);
         if (!made) continue;
         GUIComponent* raw = made.get();

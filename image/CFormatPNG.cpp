@@ -181,6 +181,9 @@ bool ReadInfo(PngLoad& load)
     // Every chunk's CRC already guards the compressed data; the zlib stream's
     // own checksum over the inflated bytes would repeat that at some cost.
     png_set_option(load.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+    // Compressed data is fetched 64 KiB at a time instead of 8 KiB: fewer
+    // reads from the stream and longer runs for the inflater.
+    png_set_compression_buffer_size(load.png, 1u << 16);
     png_set_keep_unknown_chunks(load.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
     png_set_keep_unknown_chunks(load.png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, kSkippedChunkCount);
     png_read_info(load.png, load.info);

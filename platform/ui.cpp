@@ -13,20 +13,20 @@ bool RecordingMessageBox::ShowError(std::string_view caption, std::string_view t
     return true;
 }
 
-bool FakeClipboard::SetText(std::string_view latin1)
+bool FakeClipboard::SetText(std::string_view utf8)
 {
     if (!available)
         return false;
-    text.assign(latin1);
+    text.assign(utf8);
     hasText = true;
     return true;
 }
 
-bool FakeClipboard::GetText(std::string& latin1)
+bool FakeClipboard::GetText(std::string& utf8)
 {
     if (!available || !hasText)
         return false;
-    latin1 = text;
+    utf8 = text;
     return true;
 }
 

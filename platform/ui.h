@@ -38,26 +38,26 @@ public:
     std::vector<Shown> shown;
 };
 
-// The clipboard holds 8-bit (Latin-1) text, as the edit control uses it.
+// The clipboard holds UTF-8 text, as the engine's strings do.
 class IClipboard
 {
 public:
     virtual ~IClipboard() = default;
     // False when the clipboard cannot be opened (the text is then unchanged).
-    virtual bool SetText(std::string_view latin1) = 0;
-    // False when the clipboard cannot be opened or holds no text.
-    virtual bool GetText(std::string& latin1) = 0;
+    virtual bool SetText(std::string_view utf8) = 0;
+    // False when the clipboard cannot be opened or holds no text. The text
+    // is well-formed UTF-8: what another program left malformed is repaired.
+    virtual bool GetText(std::string& utf8) = 0;
 };
 
-// SDL's clipboard (UTF-8 there): text is converted both ways; characters
-// Latin-1 cannot hold arrive as '?'. Needs a live VideoSystem.
+// SDL's clipboard. Needs a live VideoSystem.
 IClipboard& SystemClipboard();
 
 class FakeClipboard final : public IClipboard
 {
 public:
-    bool SetText(std::string_view latin1) override;
-    bool GetText(std::string& latin1) override;
+    bool SetText(std::string_view utf8) override;
+    bool GetText(std::string& utf8) override;
     std::string text;
     bool hasText = false;
     bool available = true; // false: behaves as a clipboard that cannot be opened

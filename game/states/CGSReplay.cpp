@@ -17,7 +17,7 @@ namespace Pippet2
 namespace
 {
 
-const char* EndName(const ReplayResult& result, const PlayRun& run)
+const char* EndName(const ReplayResult& result, const PlayRun& run, std::uint64_t steps)
 {
     if (run.GetEnd() == PlayRun::End::GameOver)
         return "game over";
@@ -27,6 +27,8 @@ const char* EndName(const ReplayResult& result, const PlayRun& run)
         return "level cleared";
     if (result.lastEvent == kLevelPlayerDied)
         return "player died";
+    if (steps != 0 && result.frames >= steps)
+        return "stopped";
     return "input ended";
 }
 
@@ -62,7 +64,7 @@ int CGSReplay::Play()
     }
     const ReplayResult result = replay_->Play(options_.until, options_.steps);
     const PlayRun& run = replay_->Run();
-    std::printf("replay: %s at level %d after %" PRIu64 " updates, score %d, lives %d: %s\n", EndName(result, run),
+    std::printf("replay: %s at level %d after %" PRIu64 " updates, score %d, lives %d: %s\n", EndName(result, run, options_.steps),
                 static_cast<int>(run.LevelNumber()), result.frames, static_cast<int>(result.score),
                 static_cast<int>(run.Lives()), result.reachedExpected ? "as expected" : "NOT as expected");
     std::fflush(stdout);

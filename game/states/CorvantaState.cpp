@@ -1,7 +1,7 @@
 #include "game/states/CorvantaState.h"
 
 #include "app/GameStateManager.h"
-#include "app/GlobalClassRegistry.h"
+#include "base/GlobalClassRegistry.h"
 #include "base/Log.h"
 #include "devices/XInput.h"
 #include "game/Corvanta.h"

@@ -1,6 +1,6 @@
 #include "game/states/GameStates.h"
 
-#include "app/GlobalClassRegistry.h"
+#include "base/GlobalClassRegistry.h"
 #include "game/states/CGSCredits.h"
 #include "game/states/CGSEdit.h"
 #include "game/states/CGSEditPrompt.h"

@@ -44,22 +44,23 @@ public:
 class SdlClipboard final : public IClipboard
 {
 public:
-    bool SetText(std::string_view latin1) override
+    bool SetText(std::string_view utf8) override
     {
         if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
             return false;
-        return SDL_SetClipboardText(Zubo::Text::Latin1ToUtf8(latin1).c_str()) == 0;
+        // SDL takes a C string: the text ends at its first null character.
+        return SDL_SetClipboardText(Zubo::Text::RepairUtf8(utf8).c_str()) == 0;
     }
 
-    bool GetText(std::string& latin1) override
+    bool GetText(std::string& utf8) override
     {
         if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || !SDL_HasClipboardText())
             return false;
-        char* utf8 = SDL_GetClipboardText();
-        if (!utf8)
+        char* text = SDL_GetClipboardText();
+        if (!text)
             return false;
-        latin1 = Zubo::Text::Utf8ToLatin1(utf8);
-        SDL_free(utf8);
+        utf8 = Zubo::Text::RepairUtf8(text);
+        SDL_free(text);
         return true;
     }
 };

@@ -7,7 +7,7 @@
 
 #include "StateTestSupport.h"
 #include "app/GameStateManager.h"
-#include "app/GlobalClassRegistry.h"
+#include "base/GlobalClassRegistry.h"
 #include "app/PendingStates.h"
 #include "app/StateEvents.h"
 #include "support/LogCapture.h"

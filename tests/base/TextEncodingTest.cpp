@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/TextEncoding.h"
 
@@ -86,6 +87,30 @@ TEST(Text, Latin1)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Zubo::Text::Utf8ToLatin1(c.utf8), c.latin1) << '"' << c.utf8 << '"';
+}
+
+TEST(Text, CharactersOfUtf8)
+{
+    namespace T = Zubo::Text;
+    // a, e acute (2 bytes), the euro sign (3), a clef (4).
+    const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E";
+    EXPECT_EQ(T::CodePointCount(text), 4u);
+    const std::size_t offsets[] = {0, 1, 3, 6, 10, 10};
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(T::CodePointOffset(text, i), offsets[i]) << i;
+    std::vector<char32_t> read;
+    for (std::size_t pos = 0; pos < text.size();)
+        read.push_back(T::NextCodePoint(text, pos));
+    EXPECT_EQ(read, (std::vector<char32_t>{U'a', 0xE9, 0x20AC, 0x1D11E}));
+
+    // Cuts never split a character.
+    EXPECT_EQ(T::CutUtf8(text, 5), "a\xC3\xA9");
+    EXPECT_EQ(T::CutUtf8(text, 2), "a");
+    EXPECT_EQ(T::CutUtf8(text, 100), text);
+
+    // Repair keeps good text and marks each broken piece once.
+    EXPECT_EQ(T::RepairUtf8(text), text);
+    EXPECT_EQ(T::RepairUtf8("x\xFFy\xE2\x82"), "x\xEF\xBF\xBDy\xEF\xBF\xBD");
 }
 
 } // namespace

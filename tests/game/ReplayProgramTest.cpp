@@ -49,6 +49,17 @@ TEST_F(ReplayProgram, DrawsTheFrameTheGameDraws)
     EXPECT_FALSE(std::filesystem::exists(folder / "home" / "Zubo Games" / "Corvanta" / "torvex.cfg"));
 }
 
+TEST_F(ReplayProgram, FramesWithAShotDrawTheMenuUnseen)
+{
+    EXPECT_EQ(Run({"--frames", "5", "--shot", File("menu.tga")}), 0);
+    const TestSupport::RgbPicture picture = TestSupport::ReadRgb(File("menu.tga"));
+    EXPECT_EQ(picture.width, 800);
+    EXPECT_EQ(picture.height, 600);
+    EXPECT_FALSE(std::filesystem::exists(folder / "home" / "Zubo Games" / "Corvanta" / "torvex.cfg"));
+    // A picture that cannot be written is an error.
+    EXPECT_EQ(Run({"--frames", "2", "--shot", File("no/such/folder/menu.tga")}), 1);
+}
+
 TEST_F(ReplayProgram, TheExitStatusSaysHowTheRunEnded)
 {
     // Nobody moves: the walker takes every life.
@@ -70,6 +81,7 @@ TEST_F(ReplayProgram, TheExitStatusSaysHowTheRunEnded)
         {{"--replay", File("idle.rpl"), "--until-event", "gameover"}, 0},
         {{"--replay", File("idle.rpl"), "--until-event", "cleared"}, 1},
         {{"--replay", File("idle.rpl"), "--until-event", "complete"}, 1},
+        {{"--replay", File("idle.rpl"), "--steps", "3"}, 0},
         {{"--replay", File("idle.rpl"), "--level", "2"}, 3},
         {{"--replay", File("missing.rpl")}, 3},
         {{"--replay", File("not-a-replay.rpl")}, 3},

@@ -11,7 +11,11 @@ namespace GuiTest
 
 int CellFont::GetTextWidth(const char* text) const
 {
-    return text ? static_cast<int>(std::strlen(text)) * width_ : 0;
+    // One cell per character: UTF-8 continuation bytes take none.
+    int cells = 0;
+    for (const char* p = text; p && *p; ++p)
+        cells += (static_cast<unsigned char>(*p) & 0xC0) == 0x80 ? 0 : 1;
+    return cells * width_;
 }
 
 std::vector<std::string> RecordingRenderer::Calls(const std::string& prefix) const

@@ -16,7 +16,7 @@
 namespace GuiTest
 {
 
-// Every glyph is width pixels wide, lines are height pixels high.
+// Every character is width pixels wide, lines are height pixels high.
 class CellFont final : public Zubo::Gamebase::XFont
 {
 public:

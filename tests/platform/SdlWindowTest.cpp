@@ -154,13 +154,19 @@ TEST_F(SdlWindow, DestroySendsDestroyThenClosesAndQuitEndsGet)
     EXPECT_FALSE(pump->Wait(20)); // nothing more comes; the wait ends in time
 }
 
-TEST_F(SdlWindow, ClipboardCarriesLatin1)
+TEST_F(SdlWindow, ClipboardCarriesUtf8BothWays)
 {
     IClipboard& clipboard = SystemClipboard();
-    ASSERT_TRUE(clipboard.SetText("caf\xE9 \xA3"));
-    std::string text;
-    ASSERT_TRUE(clipboard.GetText(text));
-    EXPECT_EQ(text, "caf\xE9 \xA3");
+    // Latin-1 letters, the euro sign and a character beyond the 16-bit plane.
+    const std::string text = "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9D\x84\x9E";
+    ASSERT_TRUE(clipboard.SetText(text));
+    std::string back;
+    ASSERT_TRUE(clipboard.GetText(back));
+    EXPECT_EQ(back, text);
+    // Malformed text never reaches the clipboard as it stands.
+    ASSERT_TRUE(clipboard.SetText("a\xFF" "b"));
+    ASSERT_TRUE(clipboard.GetText(back));
+    EXPECT_EQ(back, "a\xEF\xBF\xBD" "b");
 }
 
 TEST_F(SdlWindow, MessageBoxUnderAHeadlessDriverGoesToStderr)

@@ -1,33 +1,11 @@
 #pragma once
 // An input service that reports nothing held or pressed, for tests that
 // watch only a few of its operations: derive from it and override those.
-#include <string>
-
-#include "devices/XInput.h"
-#include "services/Service.h"
+#include "devices/XNullInput.h"
 
 namespace TestSupport
 {
 
-class NullInput : public Zubo::Service::ServiceImpl<Zubo::Gamebase::XInput>
-{
-public:
-    bool Initialize(Zubo::IEnvironment*) override { return true; }
-    void Release() override {}
-    bool HasJoystick() const override { return false; }
-    int GetPressedBinding() override { return 0; }
-    bool IsDown(int) const override { return false; }
-    bool WasPressed(int) const override { return false; }
-    int MakeBinding(int code) const override { return code; }
-    bool IsBindingDown(int) const override { return false; }
-    bool WasBindingPressed(int) const override { return false; }
-    bool IsShiftDown() const override { return false; }
-    int GetMouseX() const override { return 0; }
-    int GetMouseY() const override { return 0; }
-    void GetMousePosition(int& x, int& y) const override { x = y = 0; }
-    int GetMouseButtons() const override { return 0; }
-    std::string GetBindingName(int) const override { return {}; }
-    void Update(float) override {}
-};
+using NullInput = Zubo::Gamebase::XNullInput;
 
 } // namespace TestSupport

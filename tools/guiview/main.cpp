@@ -2,12 +2,19 @@
 // a screen without playing to it.
 //
 //   guiview PROJECT SCREEN [--shot FILE.tga] [--size WxH] [--language N]
+//           [--renderer MODULE] [--mouse X,Y] [--focus ID]
 //
 // SCREEN is the "Name" of a definition in the project's GUIComponent group.
 // Without --shot the screen opens in a window (800 x 600, the game's picture)
 // and takes mouse, keyboard and game controller; Escape or closing the
 // window ends it. With --shot it is drawn once, headless, into a TGA picture
 // of --size (default 800x600). --language N shows the texts of language N.
+// --renderer draws with another renderer module (RendererSoft.so by
+// default; RendererSDL.so and RendererGL.so draw on a window of SDL's
+// video driver, "offscreen" for a headless one). For a picture of the
+// screen in use, --mouse rests the mouse at X,Y for 0.6 s before the
+// picture is taken (hovered controls, tips) and --focus gives the
+// keyboard focus, with its mark, to the component with that ID.
 // Exit status: 0 done, 1 the picture or window could not be made, 2 bad
 // arguments, an unreadable project or an unknown screen.
 #include <chrono>
@@ -21,6 +28,7 @@
 #include "app/FrameAssets.h"
 #include "app/Screenshots.h"
 #include "base/Log.h"
+#include "devices/InputEvent.h"
 #include "devices/ModuleSlot.h"
 #include "devices/XInput.h"
 #include "devices/XRenderer.h"
@@ -47,11 +55,18 @@ struct Options
     int width = 800;
     int height = 600;
     std::string language;
+    std::string renderer = "RendererSoft.so";
+    bool hasMouse = false;
+    int mouseX = 0;
+    int mouseY = 0;
+    bool hasFocus = false;
+    int focusId = 0;
 };
 
 void Usage()
 {
-    std::fprintf(stderr, "usage: guiview PROJECT SCREEN [--shot FILE.tga] [--size WxH] [--language N]\n");
+    std::fprintf(stderr, "usage: guiview PROJECT SCREEN [--shot FILE.tga] [--size WxH] [--language N]\n"
+                         "               [--renderer MODULE] [--mouse X,Y] [--focus ID]\n");
 }
 
 bool ParseSize(const std::string& text, int& width, int& height)
@@ -84,6 +99,29 @@ bool ParseArguments(int argc, char** argv, Options& options)
         }
         else if (arg == "--language" && hasValue)
             options.language = argv[++i];
+        else if (arg == "--renderer" && hasValue)
+            options.renderer = argv[++i];
+        else if (arg == "--mouse" && hasValue)
+        {
+            char comma = 0, rest = 0;
+            if (std::sscanf(argv[++i], "%d%c%d%c", &options.mouseX, &comma, &options.mouseY, &rest) != 3 ||
+                comma != ',')
+            {
+                std::fprintf(stderr, "guiview: --mouse takes X,Y\n");
+                return false;
+            }
+            options.hasMouse = true;
+        }
+        else if (arg == "--focus" && hasValue)
+        {
+            char rest = 0;
+            if (std::sscanf(argv[++i], "%d%c", &options.focusId, &rest) != 1)
+            {
+                std::fprintf(stderr, "guiview: --focus takes a component ID\n");
+                return false;
+            }
+            options.hasFocus = true;
+        }
         else if (!arg.empty() && arg[0] == '-')
             return false;
         else if (positional == 0 && ++positional)
@@ -126,6 +164,8 @@ void DrawScreen(GUI::GUIComponentDisplayer& displayer, XRenderer& renderer, GUI:
         GUI::GUIComponentDisplayer::FrameScope frame(displayer);
         displayer.DisplayBackground();
         displayer.DisplayTopLevel(screen);
+        // What lies on the root above the screen: an open list, a shown tip.
+        displayer.DisplayOthers({screen});
     }
     renderer.EndScene();
 }
@@ -214,26 +254,29 @@ int main(int argc, char** argv)
         std::unique_ptr<Platform::VideoSystem> video;
         std::unique_ptr<Platform::IMessagePump> pump;
         std::unique_ptr<Platform::IWindow> window;
-        if (!headless)
+        // Only the software renderer draws without a window.
+        if (!headless || options.renderer != "RendererSoft.so")
         {
             video = std::make_unique<Platform::VideoSystem>();
             if (video->IsReady()) pump = Platform::CreateSdlMessagePump();
             if (pump) window = pump->OpenWindow({width, height, "guiview " + options.screen, false});
             if (!window)
             {
-                std::fprintf(stderr, "guiview: no window; use --shot to draw into a picture\n");
+                std::fprintf(stderr, headless ? "guiview: no window for %s on this video driver\n"
+                                              : "guiview: no window; use --shot to draw into a picture\n",
+                             options.renderer.c_str());
                 return 1;
             }
         }
         auto rendererSlot = std::make_unique<Zubo::Gamebase::ModuleSlot<XRenderer>>("Renderer");
         XRenderer* renderer = nullptr;
-        if (rendererSlot->Load(Platform::SharedObjectLoader(), "RendererSoft.so") ==
+        if (rendererSlot->Load(Platform::SharedObjectLoader(), options.renderer.c_str()) ==
             Zubo::Gamebase::eModuleLoad::Loaded)
             renderer = rendererSlot->Get();
         if (!renderer ||
             !renderer->Initialize(width, height, 32, window ? window->NativeHandle() : nullptr, false, env))
         {
-            std::fprintf(stderr, "guiview: the renderer module RendererSoft.so did not start\n");
+            std::fprintf(stderr, "guiview: the renderer module %s did not start\n", options.renderer.c_str());
             return 1;
         }
         rendererSlot->Register();
@@ -258,9 +301,30 @@ int main(int argc, char** argv)
             if (screen->Width() == 0 || screen->Height() == 0) screen->SetSize(width, height);
             loader.ApplyTexts(displayer);
             displayer.Tick(0.0f);
+            if (options.hasFocus)
+            {
+                if (GUI::Component* focus = displayer.FindComponent(options.focusId))
+                {
+                    focus->TakeFocus();
+                    displayer.ShowFocusMark(true);
+                }
+                else
+                    std::fprintf(stderr, "guiview: no component with ID %d to focus\n", options.focusId);
+            }
+            if (options.hasMouse)
+            {
+                Torvex::tInputEvent move;
+                move.type = Torvex::tInputEvent::MouseMove;
+                move.x = static_cast<std::int16_t>(options.mouseX);
+                move.y = static_cast<std::int16_t>(options.mouseY);
+                displayer.OnEvent(move);
+                for (int i = 0; i < 6; ++i)
+                    displayer.Tick(0.1f);
+            }
             if (headless)
             {
                 DrawScreen(displayer, *renderer, screen);
+                renderer->Present(nullptr, nullptr);
                 if (!Zubo::Gamebase::SaveScreenshot(*renderer, options.shot))
                 {
                     std::fprintf(stderr, "guiview: cannot write %s\n", options.shot.c_str());

@@ -1,4 +1,4 @@
-#include "app/GlobalClassRegistry.h"
+#include "base/GlobalClassRegistry.h"
 
 namespace Zubo::Gamebase
 {

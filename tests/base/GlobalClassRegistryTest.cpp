@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/GlobalClassRegistry.h"
+#include "base/GlobalClassRegistry.h"
 
 namespace
 {
