@@ -10,11 +10,10 @@
 #include "devices/RenderStates.h"
 #include "devices/XRenderer.h"
 #include "game/GameSettings.h"
-#include "game/Level.h"
+#include "game/states/CorvantaState.h"
 #include "game/states/GameStates.h"
 #include "image/PixelFormat.h"
 #include "io/IIOStream.h"
-#include "io/Paths.h"
 #include "platform/keys.h"
 #include "services/Database.h"
 #include "services/KeyTable.h"
@@ -29,6 +28,7 @@ Corvanta::Corvanta() : context_(*this)
 {
     RegisterGameStates();
     SetProject(kProjectFile, kUserFolder);
+    levels_.SetUserFolder(LevelFolders::DefaultUserFolder());
 }
 
 Corvanta::~Corvanta() = default;
@@ -46,6 +46,15 @@ void Corvanta::Configure(Zubo::Gamebase::WindowDescription& description)
     description.title = "Corvanta";
     description.fixedSize = true;
     description.iconResourceId = 106;
+}
+
+Platform::LResult Corvanta::WindowProc(Platform::IWindow* window, Platform::Msg msg, Platform::WParam wParam,
+                                      Platform::LParam lParam)
+{
+    if (msg == Platform::Msg::Close && wParam == Platform::kCloseByUser)
+        if (auto* state = dynamic_cast<CorvantaState*>(States().GetActiveState()); state && !state->MayClose())
+            return 0;
+    return CXFrameApp::WindowProc(window, msg, wParam, lParam);
 }
 
 bool Corvanta::OnInit()
@@ -159,12 +168,6 @@ std::string Corvanta::GameText(const char* key) const
 {
     auto* table = dynamic_cast<Zubo::Database::KeyTable*>(const_cast<Corvanta*>(this)->GetDatabase().GetTable("Game"));
     return table ? table->GetByKey(key, 0) : std::string();
-}
-
-std::string Corvanta::LevelPath(int number) const
-{
-    return levelFolder_.empty() ? Level::FileName(number)
-                                : Zubo::IO::PathJoin(levelFolder_, Level::FileName(number), "/");
 }
 
 bool Corvanta::SaveSettings(Zubo::IO::IIOStream& stream)

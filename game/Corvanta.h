@@ -11,6 +11,7 @@
 
 #include "app/CXFrameApp.h"
 #include "game/AppGameContext.h"
+#include "game/LevelFolders.h"
 #include "game/MusicPlayer.h"
 #include "platform/random.h"
 
@@ -39,6 +40,10 @@ public:
     void Configure(Zubo::Gamebase::WindowDescription& description) override;
     bool OnInit() override;
     void OnFrame(float seconds) override;
+    // Closing the window waits while the active state has work to keep
+    // (it asks the player instead); a request to end the process does not.
+    Platform::LResult WindowProc(Platform::IWindow* window, Platform::Msg msg, Platform::WParam wParam,
+                                 Platform::LParam lParam) override;
     // The active state is ticked a second time in every step.
     void OnTick() override;
     // The framework's settings, then the game's own: the text language.
@@ -71,8 +76,13 @@ public:
 
     // Level files are "data/level<n>.dat" below this folder ("": the
     // current folder, which the program makes its own folder).
-    void SetLevelFolder(std::string folder) { levelFolder_ = std::move(folder); }
-    std::string LevelPath(int number) const;
+    void SetLevelFolder(std::string folder) { levels_.SetProgramFolder(std::move(folder)); }
+    // The player's own levels are "data/level<n>.dat" below this folder
+    // (by default in the user's data folder; "" for none).
+    void SetUserLevelFolder(std::string folder) { levels_.SetUserFolder(std::move(folder)); }
+    // Where the game reads level n: the player's copy first.
+    std::string LevelPath(int number) const { return levels_.ReadPath(number); }
+    const LevelFolders& Levels() const { return levels_; }
 
     // Runs are recorded into this replay file when it is set.
     void SetRecordPath(std::string path) { recordPath_ = std::move(path); }
@@ -87,7 +97,7 @@ private:
     MusicPlayer music_;
     Platform::LcgRandom random_;
     AppGameContext context_;
-    std::string levelFolder_;
+    LevelFolders levels_;
     std::string recordPath_;
     std::unique_ptr<State> firstState_;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
 #include <cstdlib>
 #include <optional>
 
@@ -71,21 +72,36 @@ bool Level::Apply(const LevelFileData& data)
         std::transform(data.cells.begin(), data.cells.end(), tiles_.Data(),
                        [](std::int32_t v) { return static_cast<eFeldTypes>(v); });
     for (const UnitRecord& record : data.units)
-    {
-        std::unique_ptr<Unit> unit = CreateUnit(record.type);
-        if (!unit)
-            continue;
-        unit->x = record.x;
-        unit->y = record.y;
-        unit->parameter1 = record.parameter1;
-        unit->parameter2 = record.parameter2;
-        Unit& placed = *unit;
-        units_.push_back(std::move(unit));
-        placed.OnPlaced(*this);
-    }
+        PlaceStored(units_.size(), record);
     extraStarts_ = data.extraStarts;
     flashStarts_ = data.flashStarts;
     return !units_.empty();
+}
+
+Unit* Level::PlaceStored(std::size_t index, const UnitRecord& record)
+{
+    std::unique_ptr<Unit> unit = CreateUnit(record.type);
+    if (!unit)
+        return nullptr;
+    unit->x = record.x;
+    unit->y = record.y;
+    unit->parameter1 = record.parameter1;
+    unit->parameter2 = record.parameter2;
+    Unit& placed = *unit;
+    units_.insert(units_.begin() + static_cast<std::ptrdiff_t>(std::min(index, units_.size())), std::move(unit));
+    placed.OnPlaced(*this);
+    return &placed;
+}
+
+std::unique_ptr<Unit> Level::TakeUnit(std::size_t index)
+{
+    assert(passDepth_ == 0 && "units are taken out of a level only while it does not run");
+    if (index >= units_.size())
+        return nullptr;
+    std::unique_ptr<Unit> unit = std::move(units_[index]);
+    units_.erase(units_.begin() + static_cast<std::ptrdiff_t>(index));
+    unit->DetachCarrierLinks();
+    return unit;
 }
 
 LevelFileData Level::Content() const
@@ -118,17 +134,19 @@ bool Level::LoadFile(const std::string& path)
     return Load(file);
 }
 
-bool Level::SaveFile(const std::string& path) const
+bool Level::SaveFile(const std::string& path) const { return SaveFileOutcome(path).error == 0; }
+
+Zubo::IO::ReplaceOutcome Level::SaveFileOutcome(const std::string& path) const
 {
     Zubo::IO::ByteBuffer bytes;
     Zubo::IO::MemoryStream stream;
     if (!stream.Open(&bytes, Zubo::IO::kModeWrite) || !Save(stream))
     {
         Zubo::LogError("Level::SaveFile could not assemble %s", path.c_str());
-        return false;
+        return Zubo::IO::ReplaceOutcome{ENOMEM, false};
     }
     stream.Close();
-    return Zubo::IO::ReplaceFileAtomically(path, bytes);
+    return Zubo::IO::ReplaceFile(path, bytes.Data(), bytes.Length());
 }
 
 void Level::ComputeShadows()

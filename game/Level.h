@@ -19,6 +19,7 @@
 #include "game/LevelFile.h"
 #include "game/LevelEvent.h"
 #include "game/TileLayer2D.h"
+#include "io/AtomicFile.h"
 
 namespace Zubo::IO
 {
@@ -73,11 +74,20 @@ public:
     bool Apply(const LevelFileData& data);
     // The level's content as the file stores it.
     LevelFileData Content() const;
+    // A unit made from its stored record (type, position, both parameters),
+    // put into the list at index (at the end when index is past it) and told
+    // it was placed. Null, with a log line, for an unknown type.
+    Unit* PlaceStored(std::size_t index, const UnitRecord& record);
+    // Takes the unit at index out of the list (null when there is none),
+    // free of every carrier link. Never while the level runs.
+    std::unique_ptr<Unit> TakeUnit(std::size_t index);
     // Load from a file; a missing file loads as an empty level (false).
     bool LoadFile(const std::string& path);
     // Saves by replacing the file in one step: on any failure the old file
     // stays as it was and the result is false.
     bool SaveFile(const std::string& path) const;
+    // The same, with the reason of a failure (an errno value).
+    Zubo::IO::ReplaceOutcome SaveFileOutcome(const std::string& path) const;
     // "data/level<n>.dat", relative to the program folder.
     static std::string FileName(std::int32_t number);
 

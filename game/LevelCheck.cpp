@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "base/TextFormat.h"
 #include "game/FeldTypes.h"
 #include "game/HeadlessContext.h"
 #include "game/Level.h"
@@ -219,6 +220,15 @@ LevelCheck::LevelCheck(const LevelFileData& data, long stepBudget)
         CheckEnemies(data);
 }
 
+void LevelCheck::Problem(const char* key, const char* text, std::vector<std::string> values, std::int32_t unitType)
+{
+    Zubo::Strings::TextFormat line(text);
+    for (const std::string& value : values)
+        line = std::move(line).Arg(value);
+    problems_.push_back(line.Str());
+    findings_.push_back({key, text, std::move(values), unitType});
+}
+
 bool LevelCheck::Reached(std::int32_t column, std::int32_t row) const
 {
     if (column < 0 || column >= kColumns || row < 0 || row >= kRows)
@@ -231,8 +241,8 @@ void LevelCheck::CheckRules(const LevelFileData& data)
     if (data.width != kColumns || data.height != kRows ||
         data.cells.size() != static_cast<std::size_t>(data.width) * static_cast<std::size_t>(data.height))
     {
-        Problem("the map is " + std::to_string(data.width) + " x " + std::to_string(data.height) +
-                " tiles; a level is one screen of 40 x 30");
+        Problem("Check.MapSize", "the map is %1% x %2% tiles; a level is one screen of 40 x 30",
+                {std::to_string(data.width), std::to_string(data.height)});
         return;
     }
     mapUsable_ = true;
@@ -246,8 +256,8 @@ void LevelCheck::CheckRules(const LevelFileData& data)
             if (cell(column, row) == kFeldEmpty || IsShadow(cell(column, row)))
                 open.push_back(row);
         if (!open.empty())
-            Problem("the border column " + std::to_string(column) + " stops every unit but is drawn open in rows " +
-                    Ranges(open));
+            Problem("Check.BorderOpen", "the border column %1% stops every unit but is drawn open in rows %2%",
+                    {std::to_string(column), Ranges(open)});
     }
 
     HeadlessContext context;
@@ -262,22 +272,29 @@ void LevelCheck::CheckRules(const LevelFileData& data)
     {
         const UnitRecord& record = data.units[i];
         std::unique_ptr<Unit> unit = level.CreateUnit(record.type);
-        const std::string name = "unit " + std::to_string(i + 1) + " (" + UnitTypeName(record.type) + " at " +
-                                 Position(record.x, record.y) + ")";
+        // Each finding about the unit names it by number, kind and place.
+        const auto unitProblem = [&](const char* key, const char* text, std::string more = {}) {
+            std::vector<std::string> values{std::to_string(i + 1), UnitTypeName(record.type),
+                                            Position(record.x, record.y)};
+            if (!more.empty())
+                values.push_back(std::move(more));
+            Problem(key, text, std::move(values), record.type);
+        };
         if (!unit)
         {
-            Problem(name + " has the unknown type " + std::to_string(record.type));
+            unitProblem("Check.UnknownType", "unit %1% (%2% at %3%) has the unknown type %4%",
+                        std::to_string(record.type));
             continue;
         }
         players += record.type == kTypePippet;
         enemies += unit->enemy;
         if (record.x % kTile != 0 || record.y % kTile != 0)
-            Problem(name + " is off the 20-pixel grid");
+            unitProblem("Check.UnitOffGrid", "unit %1% (%2% at %3%) is off the 20-pixel grid");
         const Box& box = unit->mapBox;
         if (record.x + box.left < kTile || record.x + box.right > kWidthPixels - kTile || record.y + box.top < 0 ||
             record.y + box.bottom > kHeightPixels)
         {
-            Problem(name + " lies outside the map or in a border column");
+            unitProblem("Check.UnitOutside", "unit %1% (%2% at %3%) lies outside the map or in a border column");
             continue;
         }
         unit->x = record.x;
@@ -287,24 +304,38 @@ void LevelCheck::CheckRules(const LevelFileData& data)
             for (std::int32_t column = unit->MapLeft() / kTile; column <= (unit->MapRight() - 1) / kTile; ++column)
                 stuck = stuck || level.CellBlocks(*unit, column, row, kDirLeft);
         if (stuck)
-            Problem(name + " sits inside a tile that stops it");
+            unitProblem("Check.UnitStuck", "unit %1% (%2% at %3%) sits inside a tile that stops it");
     }
     if (players != 1)
-        Problem("the level has " + std::to_string(players) + " players; it needs exactly one");
+        Problem("Check.Players", "the level has %1% players; it needs exactly one", {std::to_string(players)});
     if (enemies == 0)
-        Problem("the level has no enemy");
+        Problem("Check.NoEnemy", "the level has no enemy");
 
-    auto checkPoint = [this](const LevelPoint& point, const char* what, std::int32_t size) {
-        if (point.x % kTile != 0 || point.y % kTile != 0)
-            Problem(std::string("the ") + what + " start at " + Position(point.x, point.y) + " is off the 20-pixel grid");
-        if (point.x < kTile || point.x + size > kWidthPixels - kTile || point.y < 0 || point.y + size > kHeightPixels)
-            Problem(std::string("the ") + what + " start at " + Position(point.x, point.y) +
-                    " lies outside the map or in a border column");
+    struct PointKind
+    {
+        const char* offGridKey;
+        const char* offGrid;
+        const char* outsideKey;
+        const char* outside;
+        std::int32_t size;
     };
+    const auto checkPoint = [this](const LevelPoint& point, const PointKind& kind) {
+        if (point.x % kTile != 0 || point.y % kTile != 0)
+            Problem(kind.offGridKey, kind.offGrid, {Position(point.x, point.y)});
+        if (point.x < kTile || point.x + kind.size > kWidthPixels - kTile || point.y < 0 ||
+            point.y + kind.size > kHeightPixels)
+            Problem(kind.outsideKey, kind.outside, {Position(point.x, point.y)});
+    };
+    const PointKind extra{"Check.ItemStartOffGrid", "the extra-item start at %1% is off the 20-pixel grid",
+                          "Check.ItemStartOutside",
+                          "the extra-item start at %1% lies outside the map or in a border column", 40};
+    const PointKind flash{"Check.FlashStartOffGrid", "the flash-bubble start at %1% is off the 20-pixel grid",
+                          "Check.FlashStartOutside",
+                          "the flash-bubble start at %1% lies outside the map or in a border column", 64};
     for (const LevelPoint& point : data.extraStarts)
-        checkPoint(point, "extra-item", 40);
+        checkPoint(point, extra);
     for (const LevelPoint& point : data.flashStarts)
-        checkPoint(point, "flash-bubble", 64);
+        checkPoint(point, flash);
 }
 
 void LevelCheck::ExploreReach(const LevelFileData& data)
@@ -325,7 +356,7 @@ void LevelCheck::ExploreReach(const LevelFileData& data)
         else if (FollowUntilLanded(probe, [](int) { return std::uint8_t{0}; }, 0, landing))
             open.push_back(landing);
         else
-            Problem("the player falls from its start and never lands");
+            Problem("Check.NeverLands", "the player falls from its start and never lands");
     }
     while (!open.empty())
     {
@@ -381,7 +412,7 @@ void LevelCheck::ExploreReach(const LevelFileData& data)
     floorCount_ = floors.Count();
     if (probe.Steps() > stepBudget_)
     {
-        Problem("the map has too many floors to find where the player can get");
+        Problem("Check.TooManyFloors", "the map has too many floors to find where the player can get");
         explored_ = false;
     }
 }
@@ -507,8 +538,8 @@ void LevelCheck::CheckEnemies(const LevelFileData& data)
         }
         }
         if (!anyReached(range))
-            Problem("unit " + std::to_string(i + 1) + " (" + UnitTypeName(record.type) + " at " +
-                    Position(record.x, record.y) + ") cannot be reached from the player's start");
+            Problem("Check.Unreachable", "unit %1% (%2% at %3%) cannot be reached from the player's start",
+                    {std::to_string(i + 1), UnitTypeName(record.type), Position(record.x, record.y)}, record.type);
     }
 
     for (const LevelPoint& point : data.extraStarts)
@@ -519,7 +550,8 @@ void LevelCheck::CheckEnemies(const LevelFileData& data)
                  ++column)
                 cells.emplace_back(column, row);
         if (!anyReached(cells))
-            Problem("the extra-item start at " + Position(point.x, point.y) + " cannot be reached by the player");
+            Problem("Check.ItemStartUnreachable", "the extra-item start at %1% cannot be reached by the player",
+                    {Position(point.x, point.y)});
     }
 }
 

@@ -38,8 +38,22 @@ public:
 
     explicit LevelCheck(const LevelFileData& data, long stepBudget = kDefaultStepBudget);
 
-    // One line per problem; empty when the level passes.
+    // A problem as its kind and the values it names, so that it can be put
+    // in other words: `key` names the kind, `text` is the English form with
+    // %1%, %2%, ... standing for the values. A finding about a unit has that
+    // unit's type in `unitType` (else -1) and its English name as value 2.
+    struct Finding
+    {
+        const char* key;
+        const char* text;
+        std::vector<std::string> values;
+        std::int32_t unitType = -1;
+    };
+
+    // One line per problem in English; empty when the level passes.
     const std::vector<std::string>& Problems() const { return problems_; }
+    // The same problems in the same order.
+    const std::vector<Finding>& Findings() const { return findings_; }
     bool Passed() const { return problems_.empty(); }
     // Whether the player's body can get into the cell (column, row).
     bool Reached(std::int32_t column, std::int32_t row) const;
@@ -50,9 +64,11 @@ private:
     void CheckRules(const LevelFileData& data);
     void ExploreReach(const LevelFileData& data);
     void CheckEnemies(const LevelFileData& data);
-    void Problem(std::string text) { problems_.push_back(std::move(text)); }
+    void Problem(const char* key, const char* text, std::vector<std::string> values = {},
+                 std::int32_t unitType = -1);
 
     std::vector<std::string> problems_;
+    std::vector<Finding> findings_;
     std::vector<bool> reached_; // kColumns x kRows, row by row
     std::size_t floorCount_ = 0;
     long stepBudget_;

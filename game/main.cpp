@@ -34,7 +34,8 @@ void PrintUsage(std::FILE* to)
                  "  --frames N         run N frames of the main loop, then save the settings and exit\n"
                  "  --remote-settings  accept \"[set]key=value\" settings from the setremote tool\n"
                  "  --no-frame-cap     never wait for the display's refresh when the renderer does not (benchmarks)\n"
-                 "  --data DIR         read the levels from DIR/data/level<n>.dat instead of the program's own\n"
+                 "  --data DIR         read and save the levels in DIR/data/level<n>.dat only, instead of the program's\n"
+                 "                     own and the player's edited copies\n"
                  "  --record FILE      write the input of each run played into the replay FILE\n"
                  "  --replay FILE      play the replay FILE back without a visible window at full speed and exit:\n"
                  "                     0 when the run ends as recorded (or reaches E), 1 when not, 3 when it cannot run\n"
@@ -171,7 +172,11 @@ int main(int argc, char** argv)
     if (!application)
         return 1;
     if (!dataFolder.empty())
+    {
+        // Only the named folder's levels: the player's own copies stay out.
         application->SetLevelFolder(dataFolder);
+        application->SetUserLevelFolder("");
+    }
     if (!recordFile.empty())
         application->SetRecordPath(recordFile);
     if (replay || framesShot)

@@ -15,12 +15,12 @@ namespace
 {
 
 // Logs why the replacement failed and removes the temporary file.
-bool Fail(const std::string& path, const std::string& temp, const char* step, int error)
+ReplaceOutcome Fail(const std::string& path, const std::string& temp, const char* step, int error)
 {
     LogError("ReplaceFileAtomically %s failed for %s: %s; the old file is kept", step, path.c_str(),
              std::strerror(error));
     Platform::RemoveFile(temp);
-    return false;
+    return ReplaceOutcome{error, false};
 }
 
 std::string FolderOf(const std::string& path)
@@ -33,14 +33,14 @@ std::string FolderOf(const std::string& path)
 
 } // namespace
 
-bool ReplaceFileAtomically(const std::string& path, const void* data, std::size_t size)
+ReplaceOutcome ReplaceFile(const std::string& path, const void* data, std::size_t size)
 {
     const std::string target = Platform::NativePath(path);
     const std::string temp = target + ".tmp";
     if (size > 0 && !data)
     {
         LogError("ReplaceFileAtomically no data given for %s", target.c_str());
-        return false;
+        return ReplaceOutcome{EINVAL, false};
     }
 
     // A stale temporary file (or a link in its place) from an earlier run goes first.
@@ -50,17 +50,18 @@ bool ReplaceFileAtomically(const std::string& path, const void* data, std::size_
     {
         LogError("ReplaceFileAtomically cannot create %s: %s; the old file is kept", temp.c_str(),
                  std::strerror(error));
-        return false;
+        return ReplaceOutcome{error, false};
     }
     file.CopyPermissionsFrom(target); // a missing old file keeps the default bits
 
     const Platform::FileIo io = file.Write(data, size);
     if (io.bytes != size)
     {
+        const int error = io.error != 0 ? io.error : EIO;
         LogError("ReplaceFileAtomically writing failed for %s after %zu of %zu bytes: %s; the old file is kept",
-                 target.c_str(), io.bytes, size, std::strerror(io.error != 0 ? io.error : EIO));
+                 target.c_str(), io.bytes, size, std::strerror(error));
         Platform::RemoveFile(temp);
-        return false;
+        return ReplaceOutcome{error, false};
     }
     if (const int error = file.Sync(); error != 0)
         return Fail(target, temp, "syncing", error);
@@ -74,9 +75,14 @@ bool ReplaceFileAtomically(const std::string& path, const void* data, std::size_
     {
         LogError("ReplaceFileAtomically replaced %s but could not sync its folder: %s", target.c_str(),
                  std::strerror(error));
-        return false;
+        return ReplaceOutcome{error, true};
     }
-    return true;
+    return ReplaceOutcome{0, true};
+}
+
+bool ReplaceFileAtomically(const std::string& path, const void* data, std::size_t size)
+{
+    return ReplaceFile(path, data, size).error == 0;
 }
 
 bool ReplaceFileAtomically(const std::string& path, const ByteBuffer& data)

@@ -10,12 +10,22 @@ namespace Zubo::IO
 
 class ByteBuffer;
 
+// What a replacement did. error is 0 on success, else the errno value of the
+// step that failed; replaced tells whether the new contents are in place,
+// which a failure can leave true only when the folder could not be synced.
+struct ReplaceOutcome
+{
+    int error = 0;
+    bool replaced = false;
+};
+
 // Writes size bytes at data to path as one step. On any failure before the
-// rename the temporary file is removed, the old file stays as it was, the
-// reason is logged and the result is false. The new file keeps the old one's
-// permission bits. A false result after the rename means only that the folder
-// could not be synced: the new contents are in place but may not survive a
-// power loss.
+// rename the temporary file is removed, the old file stays as it was and the
+// reason is logged. The new file keeps the old one's permission bits. A
+// failure after the rename means only that the folder could not be synced:
+// the new contents are in place but may not survive a power loss.
+ReplaceOutcome ReplaceFile(const std::string& path, const void* data, std::size_t size);
+// The same, true when error is 0.
 bool ReplaceFileAtomically(const std::string& path, const void* data, std::size_t size);
 bool ReplaceFileAtomically(const std::string& path, const ByteBuffer& data);
 

@@ -80,8 +80,10 @@ void TranslateEvent(const SystemEvent& event, IWindow* window, std::vector<Messa
     switch (event.type)
     {
     case SystemEventType::Quit:
-    case SystemEventType::WindowClose:
         Add(out, window, Msg::Close, 0, 0);
+        break;
+    case SystemEventType::WindowClose:
+        Add(out, window, Msg::Close, kCloseByUser, 0);
         break;
     case SystemEventType::FocusGained:
         Add(out, window, Msg::Activate, kActivateActive, 0);

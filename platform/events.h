@@ -3,7 +3,8 @@
 // the SDL adapter (platform/sdl/SdlEvents.h) describes each SDL event as a
 // SystemEvent, so the rules here are tested without SDL.
 //
-//   window close, SIGINT/SIGTERM  -> Close (the frame shuts down and saves)
+//   window close, SIGINT/SIGTERM  -> Close (the frame shuts down and saves);
+//                                    wParam kCloseByUser for the window's own
 //   focus gained / lost           -> Activate 1 / 0
 //   size changed                  -> Size (restored, width and height in lParam)
 //   exposed                       -> Paint

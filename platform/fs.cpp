@@ -95,6 +95,31 @@ std::string UserConfigFolder()
     return {};
 }
 
+std::string UserDataFolder()
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/')
+        return xdg;
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return std::string(home) + "/.local/share";
+    return {};
+}
+
+bool CanCreateFilesIn(const std::string& folder)
+{
+    std::string probe = NativePath(folder.empty() ? std::string(".") : folder);
+    if (probe.back() != '/')
+        probe += '/';
+    probe += ".write-probe-XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
 bool IsDirectory(const std::string& path)
 {
     struct stat st;

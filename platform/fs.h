@@ -28,7 +28,16 @@ std::string NativePath(const std::string& path);
 // $XDG_CONFIG_HOME, else $HOME/.config; "" when neither can be found.
 std::string UserConfigFolder();
 
+// $XDG_DATA_HOME, else $HOME/.local/share; "" when neither can be found.
+// Like the settings folder, a relative $XDG_DATA_HOME is ignored.
+std::string UserDataFolder();
+
 bool IsDirectory(const std::string& path);
+
+// Whether a new file can be made in the folder now: a uniquely named empty
+// file is created there and removed again. Unlike a look at the permission
+// bits this also sees read-only mounts and the caller's privileges.
+bool CanCreateFilesIn(const std::string& folder);
 
 // Creates one folder with the given mode; 0 on success (also when it already
 // exists as a folder), else the errno value.

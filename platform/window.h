@@ -48,6 +48,8 @@ using LResult = std::intptr_t;
 inline constexpr WParam kActivateInactive = 0; // Activate: low word of wParam
 inline constexpr WParam kActivateActive = 1;
 inline constexpr WParam kSizeRestored = 0;     // Size: wParam; lParam = MakeLParam(width, height)
+inline constexpr WParam kCloseByUser = 1;      // Close: from the window's close button (0: the
+                                               // process was asked to end, which nothing may hold up)
 inline constexpr int kHitClient = 1;           // SetCursor: low word of lParam
 inline constexpr int kMouseMoveMessage = 0x0200; // SetCursor: high word of lParam
 inline constexpr WParam kVirtualKeyF11 = 0x7A; // KeyDown: wParam is the virtual-key number

@@ -25,6 +25,10 @@ public:
     CorvantaState();
     CorvantaState(const CorvantaState& other);
 
+    // Whether the program may end now that the player closes the window.
+    // A state with work that would be lost answers false and asks first.
+    virtual bool MayClose() { return true; }
+
 protected:
     Corvanta* App() const { return app_; }
     Zubo::Gamebase::XInput* Input() const;

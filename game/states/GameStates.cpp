@@ -2,6 +2,8 @@
 
 #include "base/GlobalClassRegistry.h"
 #include "game/states/CGSCredits.h"
+#include "game/states/CGSEdit.h"
+#include "game/states/CGSEditPrompt.h"
 #include "game/states/CGSGame.h"
 #include "game/states/CGSMenu.h"
 #include "game/states/CGSOptions.h"
@@ -17,6 +19,8 @@ void RegisterGameStates()
     RegisterGlobalClass<CGSOptions>(CGSOptions::kName);
     RegisterGlobalClass<CGSCredits>(CGSCredits::kName);
     RegisterGlobalClass<CGSDone>(CGSDone::kName);
+    RegisterGlobalClass<CGSEdit>(CGSEdit::kName);
+    RegisterGlobalClass<CGSEditPrompt>(CGSEditPrompt::kName);
 }
 
 namespace

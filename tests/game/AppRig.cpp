@@ -138,6 +138,7 @@ void AppRig::Renew()
     app->Storage().SetUserFolder(folder.string());
     app->SetScreenshotFolder(folder.string());
     app->SetLevelFolder(folder.string());
+    app->SetUserLevelFolder((folder / "user").string());
     // Only the software renderer: the pictures are its own.
     app->rendererModule = "RendererSoft.so";
     app->SetCommandLine("corvanta");

@@ -142,9 +142,10 @@ TEST(States, MenuKeys)
     AppRig rig;
     rig.WriteLevel(1, DeadlyLevel());
     ASSERT_TRUE(rig.Start());
-    // Without an editor the editor's key changes nothing and keeps the menu working.
+    // E opens the level editor; Escape there (nothing changed) comes back.
     rig.Frame({kKeyE});
-    rig.Frame();
+    ASSERT_EQ(rig.Stack(), Stack{"GSEdit"});
+    rig.Frame({Platform::kKeyEscape});
     ASSERT_EQ(rig.Stack(), Stack{"GSMenu"});
     // The options from the menu offer only the way back; Escape closes them.
     Choose<CGSMenu>(rig, CGSMenu::kOptions);

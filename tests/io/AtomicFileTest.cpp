@@ -1,6 +1,7 @@
 // Replacing a file in one step: the old contents survive every failure.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -79,8 +80,10 @@ TEST_F(AtomicFileTest, FailingAfterNBytesLeavesTheOldFileIntact)
         std::ofstream(path_, std::ios::binary | std::ios::trunc) << "old contents";
         TestSupport::LogCapture log;
         Platform::SetWriteFailureAfterForTesting(c.failAfter);
-        EXPECT_EQ(ReplaceFileAtomically(path_, fresh.data(), fresh.size()), c.replaced);
+        const Zubo::IO::ReplaceOutcome outcome = Zubo::IO::ReplaceFile(path_, fresh.data(), fresh.size());
         Platform::SetWriteFailureAfterForTesting(-1);
+        EXPECT_EQ(outcome.replaced, c.replaced);
+        EXPECT_EQ(outcome.error, c.replaced ? 0 : ENOSPC);
         EXPECT_EQ(Get(path_), c.replaced ? fresh : "old contents");
         EXPECT_FALSE(fs::exists(path_ + ".tmp"));
         EXPECT_EQ(log.Contains("ReplaceFileAtomically writing failed for " + path_), !c.replaced);
@@ -110,7 +113,9 @@ TEST_F(AtomicFileTest, AMissingFolderIsReported)
 {
     TestSupport::LogCapture log;
     const std::string nowhere = (folder_ / "missing" / "file").string();
-    EXPECT_FALSE(ReplaceFileAtomically(nowhere, "data", 4));
+    const Zubo::IO::ReplaceOutcome outcome = Zubo::IO::ReplaceFile(nowhere, "data", 4);
+    EXPECT_EQ(outcome.error, ENOENT);
+    EXPECT_FALSE(outcome.replaced);
     EXPECT_TRUE(log.Contains("ReplaceFileAtomically cannot create " + nowhere + ".tmp"));
     EXPECT_FALSE(fs::exists(nowhere));
 }

@@ -68,7 +68,7 @@ TEST_F(Translator, EventsBecomeTheirMessages)
         std::vector<Expected> expected;
     };
     const Case cases[] = {
-        {"window close", Of(SystemEventType::WindowClose), {{Msg::Close, 0}}},
+        {"window close", Of(SystemEventType::WindowClose), {{Msg::Close, kCloseByUser}}},
         {"SIGINT/SIGTERM", Of(SystemEventType::Quit), {{Msg::Close, 0}}},
         {"focus gained", Of(SystemEventType::FocusGained), {{Msg::Activate, 1}}},
         {"focus lost", Of(SystemEventType::FocusLost), {{Msg::Activate, 0}}},

@@ -61,6 +61,25 @@ TEST(UserConfigFolder, FollowsXdgThenHome)
         setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
 }
 
+TEST(UserDataFolder, FollowsAnAbsoluteXdgThenHome)
+{
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedXdg = oldXdg ? oldXdg : "";
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    setenv("HOME", "/home/someone", 1);
+    setenv("XDG_DATA_HOME", "/tmp/data", 1);
+    EXPECT_EQ(Platform::UserDataFolder(), "/tmp/data");
+    setenv("XDG_DATA_HOME", "relative/data", 1);
+    EXPECT_EQ(Platform::UserDataFolder(), "/home/someone/.local/share");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(Platform::UserDataFolder(), "/home/someone/.local/share");
+    if (oldXdg)
+        setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    if (oldHome)
+        setenv("HOME", savedHome.c_str(), 1);
+}
+
 TEST(Random, LcgMatchesTheClassicSequence)
 {
     Platform::LcgRandom random;
