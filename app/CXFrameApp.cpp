@@ -1,5 +1,9 @@
 #include "app/CXFrameApp.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 #include <utility>
 
@@ -81,12 +85,43 @@ void CXFrameApp::Quit(int code)
 
 // ------------------------------------------------------------------ start-up
 
+namespace
+{
+
+// The application whose main loop is running.
+CXFrameApp* runningApp = nullptr;
+
+// A library may end the process with exit() from inside a frame: the X
+// display library does when its server goes away. The application is then
+// still in use further up the stack, so neither it nor what it holds may be
+// destroyed by the exit handlers that follow: the settings are saved and the
+// process ends at once.
+void EndedFromInsideAFrame()
+{
+    CXFrameApp* app = runningApp;
+    if (!app)
+        return;
+    runningApp = nullptr;
+    app->SaveSettingsFile();
+    LogError("XFrameApp: the process was ended from inside a frame; the settings were saved");
+    std::fflush(nullptr);
+    ::_exit(1);
+}
+
+} // namespace
+
 int CXFrameApp::Run()
 {
     const int started = InitInstance();
     if (started != 0)
         return started;
+    // Registered after every static object the program had so far, so it runs
+    // before their destructors.
+    static const bool guarded = std::atexit(EndedFromInsideAFrame) == 0;
+    (void)guarded;
+    runningApp = this;
     MainLoop();
+    runningApp = nullptr;
     UnloadDevices();
     return exitCode_;
 }

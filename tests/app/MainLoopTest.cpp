@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -211,6 +213,18 @@ TEST(MainLoop, RunAnswersTheExitStatus)
         EXPECT_EQ(status, c.expected);
         EXPECT_EQ(rig.Window(), nullptr) << "the window is gone after the run";
     }
+}
+
+// The X display library calls exit() from inside a frame when its server
+// goes away: the settings are saved and the process ends with 1 at once,
+// without destroying the application still in use on the stack.
+TEST(MainLoopDeathTest, ExitFromInsideAFrameSavesTheSettingsAndEndsAtOnce)
+{
+    LoopRig rig;
+    const std::filesystem::path settings = rig.folder / "torvex.cfg";
+    std::filesystem::remove(settings);
+    EXPECT_EXIT(rig.Run([](FrameRig&, int) { std::exit(0); }), testing::ExitedWithCode(1), "");
+    EXPECT_TRUE(std::filesystem::exists(settings));
 }
 
 TEST(MainLoop, ShutdownPopsStatesSavesSettingsThenUnloadsAndDestroysTheWindow)
