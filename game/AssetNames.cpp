@@ -209,6 +209,7 @@ constexpr TextName kTexts[] = {
     {"Game", "Done.3", "end screen"},
     {"Game", "Done.4", "end screen"},
     {"Game", "Done.5", "end screen"},
+    {"Game", "Menu.Hint", "main menu"},
 };
 
 } // namespace

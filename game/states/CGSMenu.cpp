@@ -41,6 +41,9 @@ void CGSMenu::Display(Zubo::Gamebase::XRenderer& renderer)
         renderer.DrawSection(465, 100, app->Section("Title.2"));
     }
     panel_.Draw(renderer);
+    // The editor has no entry of its own in the panel: its key is shown below.
+    if (Corvanta* app = App())
+        app->DrawTextCentered(renderer, 400, 560, app->GameText("Menu.Hint"));
 }
 
 void CGSMenu::Update(float seconds)
