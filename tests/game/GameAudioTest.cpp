@@ -39,8 +39,6 @@ bool OnCi()
     return ci && std::string(ci) == "true";
 }
 
-void Wait(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
-
 // The disk driver's file: interleaved stereo 16-bit samples, in seconds.
 class Output
 {
@@ -85,6 +83,15 @@ public:
         return 1e9;
     }
 
+    // Lets the device play on for that many seconds of output (a busy
+    // machine may lag the wall clock), three seconds at most.
+    void Listen(double seconds) const
+    {
+        const double until = Written() + seconds;
+        for (int i = 0; i < 600 && Written() < until; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
 private:
     std::size_t Index(double seconds) const
     {
@@ -125,41 +132,42 @@ TEST(GameAudio, TheLevelMusicTheSwitchToTheBossAndAShotAsHeard)
     ASSERT_NE(run, nullptr);
     EXPECT_EQ(rig.app->Music().Current(), "ingame");
     rig.Frame({Platform::kKeyLeft}); // turn away from the bat
-    Wait(300);                       // the menu's click dies away
+    out.Listen(0.3); // the menu's click dies away
     const double quiet = out.Written();
-    Wait(150);
+    out.Listen(0.15);
     const double shot = out.Written();
     rig.input.held.insert(Platform::kKeySpace);
     rig.Frame({Platform::kKeySpace});
     rig.input.held.erase(Platform::kKeySpace);
-    Wait(350);
+    out.Listen(0.35);
 
     // The level's music fades up to the setting in game time.
     rig.app->SetValueInt("Music.Volume", 80);
     rig.Frames(20, 0.1f);
-    Wait(100);
+    out.Listen(0.1);
     const double ingameFrom = out.Written();
-    Wait(300);
+    out.Listen(0.3);
     const double ingameTo = out.Written();
 
     // The boss level: the old track fades out, the new one in. Effects are
     // muted so that the boss's laugh does not cover the fade. Game time runs
-    // five times as fast as the device here.
+    // about five times as fast as the device here: a frame of 0.125 s for
+    // each block of output.
     rig.realSound->SetVolume(0, 1);
     const double switched = out.Written();
     run->SkipLevel();
     EXPECT_TRUE(rig.app->Music().FadingOut());
     EXPECT_EQ(rig.app->Music().Next(), "boss");
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 28; ++i)
     {
-        rig.Frame({}, 0.1f);
-        Wait(20);
+        rig.Frame({}, 0.125f);
+        out.Listen(0.02);
     }
     EXPECT_EQ(run->LevelNumber(), 2);
     EXPECT_EQ(rig.app->Music().Current(), "boss");
     EXPECT_FALSE(rig.app->Music().FadingIn());
     const double bossFrom = out.Written();
-    Wait(300);
+    out.Listen(0.3);
     const double bossTo = out.Written();
     rig.Stop();
     out.Read();

@@ -408,12 +408,16 @@ TEST_F(AudioModulesTest, ASwitchAtVolumeZeroStartsTheNewTrackAtOnce)
     EXPECT_EQ(Audio::MusicPlayer::Instance().CurrentTrack(), Fixture("tone-b.ogg"));
     music_->SetVolume(100);
     const double from = WrittenSeconds(output);
-    Wait(450);
+    // Measured in output written, as a busy machine may lag the device.
+    for (int i = 0; i < 300 && WrittenSeconds(output) < from + 0.45; ++i)
+        Wait(10);
     const double to = WrittenSeconds(output);
     music_->Release();
 
     const Output o = Output::Read(output);
-    EXPECT_LT(o.Peak(from, to) / 32767.0, 0.3) << "tone a (peak 0.5) is gone";
+    // Past the block that may have been mixed before the switch; a fade-out
+    // of tone a would still be above 0.35 here.
+    EXPECT_LT(o.Peak(from + 0.05, to) / 32767.0, 0.3) << "tone a (peak 0.5) is gone";
     EXPECT_NEAR(o.Rms(to - 0.15, to) / 32767.0, 0.141, 0.03) << "tone b plays at its level";
 }
 
