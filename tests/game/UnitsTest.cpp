@@ -238,6 +238,7 @@ TEST_F(Cast, BurstingABubbleGivesABonusThatCanBeCollected)
     EXPECT_EQ(bonus->SectionName(), bonus->prize);
     const std::string prize = bonus->prize;
     const std::int32_t value = bonus->value;
+    const char* const sound = bonus->diamond ? "Diamond" : "Collect";
     player.x = bonus->x;
     player.y = bonus->y;
     Steps(1);
@@ -245,7 +246,7 @@ TEST_F(Cast, BurstingABubbleGivesABonusThatCanBeCollected)
     ASSERT_EQ(EventCount(kLevelBonusCollected), 1);
     EXPECT_EQ(Score(), 50 + value);
     EXPECT_EQ(Count(kTypePoints), 1);
-    EXPECT_EQ(context.SoundCount(bonus->diamond ? "Diamond" : "Collect"), 1);
+    EXPECT_EQ(context.SoundCount(sound), 1);
     for (const RecordedEvent& event : events)
     {
         if (event.type == kLevelBonusCollected)
