@@ -128,6 +128,10 @@ constexpr AssetName kNames[] = {
     {K::Sound, "Flash.Pop", "contacts"},
     {K::Sound, "Collect", "contacts"},
     {K::Sound, "HitWall", "bonus"},
+    {K::Sound, "Bubble.Trap", "contacts"},
+    {K::Sound, "Diamond", "contacts"},
+    {K::Sound, "Player.Die", "contacts"},
+    {K::Sound, "Level.Won", "level"},
     // The states' screens.
     {K::GuiDefinition, "Screen.Menu", "main menu"},
     {K::GuiDefinition, "Screen.Game", "play state"},

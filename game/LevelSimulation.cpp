@@ -160,7 +160,10 @@ void Level::TickPass()
 {
     UnitPass(true, 0.0f);
     if (clearedTimer_ == 0.0f && ReadyToClear())
+    {
         clearedTimer_ = kClearedTime;
+        PlaySound("Level.Won");
+    }
     SpawnExtraItem();
     SpawnFlashBubble();
 }
@@ -310,7 +313,7 @@ bool Level::Contact(Unit& first, Unit& second)
             Emit(MakeEvent(kLevelBonusCollected, 0, bonus.prize));
             AwardPoints(bonus.x + (bonus.mapBox.left + bonus.mapBox.right) / 2,
                         bonus.y + (bonus.mapBox.top + bonus.mapBox.bottom) / 2, bonus.value);
-            PlaySound("Collect");
+            PlaySound(bonus.diamond ? "Diamond" : "Collect");
             return false;
         }
         default:
@@ -368,6 +371,7 @@ void Level::TrapInBubble(Unit& note, Unit& enemy)
     bubble.pathY = bubble.y;
     enemy.Send(*this, kEventCaptured);
     note.removed = true;
+    PlaySound("Bubble.Trap");
     captor_ = Append(std::move(made));
 }
 
@@ -386,6 +390,7 @@ void Level::KillPlayer(Unit& player)
 {
     static_cast<Pippet&>(player).Die(*this);
     dyingTimer_ = kDyingTime;
+    PlaySound("Player.Die");
 }
 
 Unit* Level::Append(std::unique_ptr<Unit> unit)

@@ -157,8 +157,12 @@ bool MusicPlayer::Play(bool loop)
         FadeOutLocked();
         return false;
     }
-    if (!Mix_PlayingMusic())
+    if (!Mix_PlayingMusic() || volume_ == 0)
     {
+        // At volume 0 the caller has faded the old track out itself: it
+        // stops now, or it would come back while the volume rises for the
+        // new one.
+        Mix_HaltMusic();
         next_.reset();
         StartLocked(std::move(opened_), loop);
         return playing_ != nullptr;

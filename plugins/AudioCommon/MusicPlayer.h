@@ -3,7 +3,8 @@
 // SDL_mixer's music stream, switching tracks without a hard cut: the track
 // playing fades out (kFadeMilliseconds), then the next one fades in over
 // the same time, about half a second in all. A timer sees the fade-out end
-// and starts the next track, so Play returns at once.
+// and starts the next track, so Play returns at once. A switch at music
+// volume 0 (the caller's own fade-out done) stops the old track at once.
 //
 // The timer runs on SDL's timer thread; every operation takes the player's
 // lock. The player lives in this library rather than in the music module,

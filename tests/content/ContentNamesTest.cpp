@@ -66,7 +66,7 @@ TEST_F(BuiltContent, EveryLookedUpNameExists)
         s.insert(std::string("Menu.Border.") + b);
     wanted["Font"] = {"Game", "Font", "GUI.Default"};
     wanted["Sound"] = {"Player.Jump", "Player.Fire", "Spring.Jump", "Boss.Hit", "Boss.Laugh", "Pop", "HitWall",
-                       "Flash.Pop", "Collect", "Button"};
+                       "Flash.Pop", "Collect", "Button", "Bubble.Trap", "Diamond", "Player.Die", "Level.Won"};
     for (const auto& [kind, list] : wanted)
         for (const std::string& name : list)
             EXPECT_TRUE(names_[kind].count(name)) << kind << " " << name;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "devices/ModuleSlot.h"
 #include "game/Level.h"
 #include "game/LevelFile.h"
 #include "game/LevelText.h"
@@ -32,6 +33,28 @@ void* SoftEntry()
 void* SoundEntry() { return current ? current->sound.Export() : nullptr; }
 void* MusicEntry() { return current ? current->music.Export() : nullptr; }
 void* InputEntry() { return current ? current->input.Export() : nullptr; }
+
+// The interface of a real module from the program folder, which stays loaded
+// for the rest of the process like the plug-in tests' modules.
+template <class T> void* RealInterface(const char* name)
+{
+    void* module = nullptr;
+    void* exported = nullptr;
+    if (Zubo::Gamebase::LoadModuleOfKind(Platform::SharedObjectLoader(), name, T::kModuleKind, module, exported) !=
+        Zubo::Gamebase::eModuleLoad::Loaded)
+        return nullptr;
+    return exported;
+}
+void* RealSoundEntry()
+{
+    static void* const exported = RealInterface<Zubo::Gamebase::XSound>("SoundSDL.so");
+    return exported;
+}
+void* RealMusicEntry()
+{
+    static void* const exported = RealInterface<Zubo::Gamebase::XMusic>("MusicOgg.so");
+    return exported;
+}
 
 std::filesystem::path MakeFolder()
 {
@@ -121,6 +144,16 @@ AppRig::~AppRig()
     current = nullptr;
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
+}
+
+void AppRig::UseRealAudio()
+{
+    loader.Add("SoundSDL.so", &RealSoundEntry);
+    loader.Add("MusicOgg.so", &RealMusicEntry);
+    void* sound = RealSoundEntry();
+    void* music = RealMusicEntry();
+    realSound = sound ? Zubo::Gamebase::XSound::FromModule(sound) : nullptr;
+    realMusic = music ? Zubo::Gamebase::XMusic::FromModule(music) : nullptr;
 }
 
 void AppRig::Renew()

@@ -141,6 +141,11 @@ public:
     int Stop();
     // A new application on the same folder (and the same fakes).
     void Renew();
+    // Sound and music through the real SoundSDL.so and MusicOgg.so of the
+    // program folder in place of the recording stand-ins; called before
+    // Start. realSound and realMusic are their interfaces (null when a
+    // module did not load).
+    void UseRealAudio();
 
     // The names of the stacked states, bottom first.
     std::vector<std::string> Stack() const;
@@ -161,6 +166,8 @@ public:
     ScriptedInput input;
     RecordingMusic music;
     CountingSound sound;
+    Zubo::Gamebase::XSound* realSound = nullptr;
+    Zubo::Gamebase::XMusic* realMusic = nullptr;
     std::unique_ptr<Corvanta> app;
     bool started = false;
 };

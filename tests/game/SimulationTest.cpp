@@ -132,9 +132,11 @@ TEST_F(Simulation, ALevelIsClearedFiveSecondsAfterTheLastEnemyBubbleAndFlyingBon
     Unit& bubble = Add(kTypeBubble, 600, 300);
     Steps(10);
     EXPECT_EQ(level.ClearedTimer(), 0.0f);
+    EXPECT_EQ(context.SoundCount("Level.Won"), 0);
     bubble.removed = true;
     Steps(2);
     EXPECT_GT(level.ClearedTimer(), 4.9f);
+    EXPECT_EQ(context.SoundCount("Level.Won"), 1) << "the fanfare plays once, when the level is won";
     Steps(248);
     EXPECT_EQ(EventCount(kLevelCleared), 0);
     Steps(3);

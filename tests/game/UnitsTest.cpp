@@ -20,6 +20,16 @@ namespace
 
 using namespace GameTest;
 
+// Makes a bonus one that has landed holding the prize.
+void LandedPrize(Unit& unit, const char* prize, std::int32_t value, bool diamond)
+{
+    auto& bonus = static_cast<Bonus&>(unit);
+    bonus.landed = true;
+    bonus.prize = prize;
+    bonus.value = value;
+    bonus.diamond = diamond;
+}
+
 class Cast : public LevelFixture
 {
 protected:
@@ -209,6 +219,7 @@ TEST_F(Cast, BurstingABubbleGivesABonusThatCanBeCollected)
     Add(kTypeAufzieh, 160, 520);
     Steps(1, kFire);
     ASSERT_EQ(Count(kTypeBubble), 1);
+    EXPECT_EQ(context.SoundCount("Bubble.Trap"), 1);
     Steps(20, kRight);
     EXPECT_EQ(Count(kTypeBubble), 0);
     EXPECT_EQ(Score(), 50);
@@ -228,6 +239,7 @@ TEST_F(Cast, BurstingABubbleGivesABonusThatCanBeCollected)
     EXPECT_EQ(bonus->SectionName(), bonus->prize);
     const std::string prize = bonus->prize;
     const std::int32_t value = bonus->value;
+    const char* const sound = bonus->diamond ? "Diamond" : "Collect";
     player.x = bonus->x;
     player.y = bonus->y;
     Steps(1);
@@ -235,7 +247,7 @@ TEST_F(Cast, BurstingABubbleGivesABonusThatCanBeCollected)
     ASSERT_EQ(EventCount(kLevelBonusCollected), 1);
     EXPECT_EQ(Score(), 50 + value);
     EXPECT_EQ(Count(kTypePoints), 1);
-    EXPECT_EQ(context.SoundCount("Collect"), 1);
+    EXPECT_EQ(context.SoundCount(sound), 1);
     for (const RecordedEvent& event : events)
     {
         if (event.type == kLevelBonusCollected)
@@ -261,9 +273,11 @@ TEST_F(Cast, WhatThePlayerTouches)
         {"note", kTypeNote, [](Unit& u) { static_cast<Note&>(u).landed = true; }, 10, false, "Pop", 0},
         {"flash bubble", kTypeFlashBubble, nullptr, 75, false, "Flash.Pop", 0},
         {"bubble", kTypeBubble, nullptr, 50, false, "Pop", 0},
-        {"boss shot", kTypeBossShot, nullptr, 0, true, "", 1},
-        {"bat", kTypeBat, nullptr, 0, true, "", 1},
+        {"boss shot", kTypeBossShot, nullptr, 0, true, "Player.Die", 1},
+        {"bat", kTypeBat, nullptr, 0, true, "Player.Die", 1},
         {"flying bonus", kTypeBonus, nullptr, 0, false, "", 1},
+        {"fruit", kTypeBonus, [](Unit& u) { LandedPrize(u, "Fruit.Melon", 100, false); }, 100, false, "Collect", 0},
+        {"diamond", kTypeBonus, [](Unit& u) { LandedPrize(u, "Diamond.3", 7000, true); }, 7000, false, "Diamond", 0},
         {"lamp", kTypeCollectible, [](Unit& u) { static_cast<Collectible&>(u).SetKind(Collectible::kLamp3); }, 1000,
          false, "Collect", 0},
     };
@@ -281,10 +295,12 @@ TEST_F(Cast, WhatThePlayerTouches)
         EXPECT_EQ(Score(), c.score);
         EXPECT_EQ(player.dead, c.dies);
         EXPECT_EQ(level.DyingTimer() > 0.0f, c.dies);
-        if (*c.sound)
-        {
-            EXPECT_EQ(context.SoundCount(c.sound), 1);
-        }
+        // Only the touch's own sound, or none; a room without enemies is won
+        // at once, which has its own sound.
+        using Sounds = std::map<std::string, int, std::less<>>;
+        Sounds played = context.SoundsPlayed();
+        played.erase("Level.Won");
+        EXPECT_EQ(played, (*c.sound ? Sounds{{c.sound, 1}} : Sounds{}));
         EXPECT_EQ(Count(c.type), c.left);
     }
 }

@@ -392,6 +392,35 @@ TEST_F(AudioModulesTest, SwitchingTracksFadesOutThenInWithoutStoppingTheGame)
     EXPECT_LT(lowest, 0.5 * b);
 }
 
+// The game fades a track out through the volume, then switches: the old
+// track must not come back as the volume rises again for the new one.
+TEST_F(AudioModulesTest, ASwitchAtVolumeZeroStartsTheNewTrackAtOnce)
+{
+    const std::string output = NewOutput();
+    START_MUSIC();
+    music_->SetVolume(100);
+    ASSERT_TRUE(music_->Open(Fixture("tone-a.ogg").c_str()));
+    ASSERT_TRUE(music_->Play(true));
+    Wait(300);
+    music_->SetVolume(0);
+    ASSERT_TRUE(music_->Open(Fixture("tone-b.ogg").c_str()));
+    ASSERT_TRUE(music_->Play(true));
+    EXPECT_EQ(Audio::MusicPlayer::Instance().CurrentTrack(), Fixture("tone-b.ogg"));
+    music_->SetVolume(100);
+    const double from = WrittenSeconds(output);
+    // Measured in output written, as a busy machine may lag the device.
+    for (int i = 0; i < 300 && WrittenSeconds(output) < from + 0.45; ++i)
+        Wait(10);
+    const double to = WrittenSeconds(output);
+    music_->Release();
+
+    const Output o = Output::Read(output);
+    // Past the block that may have been mixed before the switch; a fade-out
+    // of tone a would still be above 0.35 here.
+    EXPECT_LT(o.Peak(from + 0.05, to) / 32767.0, 0.3) << "tone a (peak 0.5) is gone";
+    EXPECT_NEAR(o.Rms(to - 0.15, to) / 32767.0, 0.141, 0.03) << "tone b plays at its level";
+}
+
 TEST_F(AudioModulesTest, SoundAndMusicShareOneDeviceWhicheverGoesFirst)
 {
     for (const bool soundFirst : {true, false})

@@ -50,8 +50,9 @@ namespace
 
 constexpr int kPageSize = 1024;
 // The sound effects the game plays by name; their files come from the audio stage.
-const char* const kSounds[] = {"Player.Jump", "Player.Fire", "Spring.Jump", "Boss.Hit", "Boss.Laugh",
-                               "Pop",         "HitWall",     "Flash.Pop",   "Collect",  "Button"};
+const char* const kSounds[] = {"Player.Jump", "Player.Fire", "Spring.Jump", "Boss.Hit",   "Boss.Laugh",
+                               "Pop",         "HitWall",     "Flash.Pop",   "Collect",    "Button",
+                               "Bubble.Trap", "Diamond",     "Player.Die",  "Level.Won"};
 
 struct Options
 {

@@ -23,8 +23,9 @@ namespace
 {
 
 // Every effect the game plays by name.
-const char* const kEffects[] = {"Player.Jump", "Player.Fire", "Spring.Jump", "Boss.Hit", "Boss.Laugh",
-                                "Pop",         "HitWall",     "Flash.Pop",   "Collect",  "Button"};
+const char* const kEffects[] = {"Player.Jump", "Player.Fire", "Spring.Jump", "Boss.Hit",   "Boss.Laugh",
+                                "Pop",         "HitWall",     "Flash.Pop",   "Collect",    "Button",
+                                "Bubble.Trap", "Diamond",     "Player.Die",  "Level.Won"};
 
 struct Track
 {
