@@ -270,6 +270,23 @@ bool ReadRegistryString(RegistryRoot, std::string_view, std::string_view, std::s
     return false;
 }
 
+std::vector<std::string_view> SplitBlanks(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < text.size())
+    {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
+        const std::size_t start = i;
+        while (i < text.size() && text[i] != ' ' && text[i] != '\t')
+            ++i;
+        if (i > start)
+            words.push_back(text.substr(start, i - start));
+    }
+    return words;
+}
+
 void SplitCommas(std::string_view text, std::vector<std::string>& list)
 {
     if (text.empty())

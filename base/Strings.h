@@ -82,4 +82,8 @@ bool ReadRegistryString(RegistryRoot root, std::string_view keyPath, std::string
 // untrimmed: "a,,b" gives "a", "", "b"; "a," gives "a", ""; "" gives nothing.
 void SplitCommas(std::string_view text, std::vector<std::string>& list);
 
+// The words of text between runs of spaces and tabs, as views into text:
+// " a\tbb  c " gives "a", "bb", "c"; blank text gives nothing.
+std::vector<std::string_view> SplitBlanks(std::string_view text);
+
 } // namespace Zubo::Strings

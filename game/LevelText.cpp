@@ -5,6 +5,8 @@
 #include <iterator>
 #include <vector>
 
+#include "base/Strings.h"
+
 namespace Pippet2
 {
 
@@ -12,23 +14,6 @@ namespace
 {
 
 constexpr char kNoCharacter = '?';
-
-std::vector<std::string_view> Words(std::string_view line)
-{
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < line.size())
-    {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-            ++i;
-        const std::size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
-            ++i;
-        if (i > start)
-            words.push_back(line.substr(start, i - start));
-    }
-    return words;
-}
 
 bool ParseInt(std::string_view word, std::int32_t& out)
 {
@@ -138,7 +123,7 @@ bool LevelFromText(std::string_view text, LevelFileData& result, std::string& er
     std::string_view line;
     while (nextLine(line))
     {
-        const std::vector<std::string_view> words = Words(line);
+        const std::vector<std::string_view> words = Zubo::Strings::SplitBlanks(line);
         if (words.empty() || words[0][0] == ';')
             continue;
         std::int32_t v[5] = {};

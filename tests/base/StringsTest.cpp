@@ -241,4 +241,21 @@ TEST(Strings, SplitCommas)
     EXPECT_EQ(list, (std::vector<std::string>{"kept", "x", "y"}));
 }
 
+TEST(Strings, SplitBlanks)
+{
+    const struct
+    {
+        const char* text;
+        std::vector<std::string_view> words;
+    } cases[] = {
+        {" a\tbb  c ", {"a", "bb", "c"}},
+        {"one", {"one"}},
+        {" \t ", {}},
+        {"", {}},
+        {"a,b\nc", {"a,b\nc"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(S::SplitBlanks(c.text), c.words) << '"' << c.text << '"';
+}
+
 } // namespace

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/Strings.h"
+
 namespace Contentgen::Audio
 {
 
@@ -16,20 +18,7 @@ std::string_view StripComment(std::string_view line)
 
 std::vector<std::string_view> SplitWords(std::string_view line)
 {
-    line = StripComment(line);
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < line.size())
-    {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-            ++i;
-        const std::size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
-            ++i;
-        if (i > start)
-            words.push_back(line.substr(start, i - start));
-    }
-    return words;
+    return Zubo::Strings::SplitBlanks(StripComment(line));
 }
 
 bool ParseDouble(std::string_view word, double& value)
