@@ -111,6 +111,7 @@ TEST(AssetFrame, ProjectLoadedByTheFrameDrawsTheGoldenPicture)
     Zubo::GetEnvironment()->SetService("GUI", &gui);
 
     TestSupport::RgbPicture shot;
+    TestSupport::RgbPicture cursor;
     TestSupport::LogCapture log;
     rig.Run([&](FrameRig& r, int) {
         TestApp& app = *r.app;
@@ -146,8 +147,22 @@ TEST(AssetFrame, ProjectLoadedByTheFrameDrawsTheGoldenPicture)
         renderer->DrawText(app.Font("Nowhere"), 8, 8, "never drawn", 0xFFFFFFFFu);
         renderer->EndScene();
         shot = TestSupport::Screenshot(*renderer);
+
+        // The drawn cursor: its section at the mouse less the hot spot.
+        app.Assets().SetCursor("Block", 4, 6, 0xFFFFFFFFu, false);
+        ASSERT_TRUE(renderer->BeginScene());
+        renderer->FillRect(0, 0, 240, 160, 0xFF000000u);
+        app.Assets().DrawCursor(*renderer, 50, 60);
+        renderer->EndScene();
+        cursor = TestSupport::Screenshot(*renderer);
         r.pump.Queue(r.Window(), Platform::Msg::Close);
     });
+    ASSERT_EQ(cursor.width, 240);
+    EXPECT_EQ(cursor.At(45, 53), 0x000000u);
+    EXPECT_EQ(cursor.At(46, 54), 0xFFFFFFu); // the block's white rim
+    EXPECT_EQ(cursor.At(61, 69), 0xFFFFFFu);
+    EXPECT_EQ(cursor.At(62, 70), 0x000000u);
+    EXPECT_NE(cursor.At(50, 60), 0xFFFFFFu); // its red inside
     Zubo::GetEnvironment()->RemoveService("GUI");
     // At shutdown the renderer gave back what it made before the store was
     // cleared: nothing is reported as left behind.
