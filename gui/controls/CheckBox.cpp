@@ -81,19 +81,16 @@ void GUICheckBox::DrawContent(GUIComponentDisplayer& displayer, int x, int y)
     if (!renderer) return;
     renderer->SetBlendMode(3);
     const Rect client = GetClientRect();
-    const Section* off = Picture(BoxUnchecked);
-    const Section* on = Picture(BoxChecked);
-    const bool skinned = off && on;
-    const int side = skinned ? on->width : std::min(client.height - 4, 20);
-    const int boxHeight = skinned ? on->height : side;
-    const int m = (client.height - boxHeight) / 2;
+    const BoxLook box = LookOf(BoxUnchecked, BoxChecked, std::min(client.height - 4, 20));
+    const int side = box.width;
+    const int m = (client.height - box.height) / 2;
     const bool captionLeft = (style_ & CaptionLeft) != 0;
     // The box keeps the same margin from the right edge as from the top.
     const int boxX = captionLeft ? client.width - side - std::max(m, 0) : std::max(m, 0);
     const Rect caption = captionLeft ? Rect::FromEdges(0, 0, boxX - 2, client.height)
                                      : Rect::FromEdges(boxX + side + 4, 0, client.width, client.height);
-    if (skinned)
-        DrawPicture(displayer, x + boxX, y + m, IsChecked() ? *on : *off);
+    if (box.face)
+        DrawPicture(displayer, x + boxX, y + m, *box.face);
     else if (side > 0)
     {
         const std::uint32_t fill = (IsPressed() ? GetColour(15) : GetColour(5)) | 0xFF000000u;

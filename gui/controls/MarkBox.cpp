@@ -44,6 +44,14 @@ const Section* MarkBox::Picture(int index) const
     return s && s->width > 0 ? s : nullptr;
 }
 
+MarkBox::BoxLook MarkBox::LookOf(int uncheckedPicture, int checkedPicture, int plainSide) const
+{
+    const Section* off = Picture(uncheckedPicture);
+    const Section* on = Picture(checkedPicture);
+    if (!off || !on) return {nullptr, plainSide, plainSide};
+    return {IsChecked() ? on : off, on->width, on->height};
+}
+
 void MarkBox::DrawPicture(GUIComponentDisplayer& displayer, int x, int y, const Section& picture) const
 {
     displayer.GetRenderer()->SetBlendMode(6);

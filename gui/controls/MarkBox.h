@@ -46,6 +46,16 @@ protected:
 
     // The custom section when it holds a picture, else null.
     const Section* Picture(int index) const;
+    // How the box looks: the picture of the current state when pictures of
+    // both states are set (the checked one gives the size), else drawn
+    // `plainSide` pixels square.
+    struct BoxLook
+    {
+        const Section* face = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+    BoxLook LookOf(int uncheckedPicture, int checkedPicture, int plainSide) const;
     // A picture at its own size, blended over what lies below.
     void DrawPicture(GUIComponentDisplayer& displayer, int x, int y, const Section& picture) const;
     // The plain mark: a cross in a drawn box of `side` pixels at (left, top).

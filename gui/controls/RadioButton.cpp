@@ -84,13 +84,11 @@ void GUIRadioButton::DrawContent(GUIComponentDisplayer& displayer, int x, int y)
     if (!renderer) return;
     renderer->SetBlendMode(3);
     const Rect client = GetClientRect();
-    const Section* off = Picture(Unchecked);
-    const Section* on = Picture(CheckedPicture);
-    const bool skinned = off && on;
-    const int side = skinned ? on->width : std::min(client.height, 20);
-    const int m = std::max((client.height - (skinned ? on->height : side)) / 2, 0);
-    if (skinned)
-        DrawPicture(displayer, x + m, y + m, IsChecked() ? *on : *off);
+    const BoxLook box = LookOf(Unchecked, CheckedPicture, std::min(client.height, 20));
+    const int side = box.width;
+    const int m = std::max((client.height - box.height) / 2, 0);
+    if (box.face)
+        DrawPicture(displayer, x + m, y + m, *box.face);
     else if (side > 0)
     {
         renderer->SetBlendMode(2);
