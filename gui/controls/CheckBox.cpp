@@ -6,7 +6,6 @@
 #include "gui/CloneFactory.h"
 #include "gui/GUIComponentDisplayer.h"
 #include "gui/controls/ControlSupport.h"
-#include "io/XMLElement.h"
 
 namespace GUI
 {
@@ -18,21 +17,14 @@ const bool registered = RegisterGUIClass<GUICheckBox>("Checkbox");
 
 } // namespace
 
-AbstractCheckBox::AbstractCheckBox()
+AbstractCheckBox::AbstractCheckBox() : MarkBox("CheckBox")
 {
-    SetClassName("CheckBox");
-    flags_ |= TabStop;
     textAlignment_ = AlignLeft | AlignVCentre;
 }
 
 std::unique_ptr<Zubo::Gamebase::ICloneAble> AbstractCheckBox::Clone() const
 {
     return std::make_unique<AbstractCheckBox>(*this);
-}
-
-void AbstractCheckBox::SetChecked(bool checked)
-{
-    if (checked != IsChecked()) SetStyle(checked ? Checked : 0, Checked);
 }
 
 void AbstractCheckBox::Toggle()
@@ -48,19 +40,11 @@ bool AbstractCheckBox::HandleEvent(ComponentEvent& e)
     switch (e.type)
     {
     case ComponentEvent::MouseLeave:
-        if (IsPressed())
-        {
-            OutputToAll(ReleasedWithoutClick, 0);
-            SetStyle(0, Pressed);
-        }
+        LetGoOutside();
         break;
     case ComponentEvent::LeftDown:
     case ComponentEvent::FrameLeftDown:
-        if (IsOperable(*this) && !IsPressed())
-        {
-            OutputToAll(PressedDown, 0);
-            SetStyle(Pressed, Pressed);
-        }
+        if (IsOperable(*this) && !IsPressed()) Press();
         break;
     case ComponentEvent::LeftUp:
     case ComponentEvent::FrameLeftUp:
@@ -84,12 +68,6 @@ bool AbstractCheckBox::HandleEvent(ComponentEvent& e)
     return GUIComponent::HandleEvent(e) || mine;
 }
 
-void AbstractCheckBox::ParseXML(const Zubo::Strings::XMLElement* element, Zubo::IEnvironment* env)
-{
-    GUIComponent::ParseXML(element, env);
-    if (element && element->HasAttribute("Checked")) SetChecked(IsOn(*element, "Checked"));
-}
-
 // ---------------------------------------------------------------- GUICheckBox
 
 std::unique_ptr<Zubo::Gamebase::ICloneAble> GUICheckBox::Clone() const
@@ -103,22 +81,16 @@ void GUICheckBox::DrawContent(GUIComponentDisplayer& displayer, int x, int y)
     if (!renderer) return;
     renderer->SetBlendMode(3);
     const Rect client = GetClientRect();
-    const Section* off = GetCustomSection(BoxUnchecked);
-    const Section* on = GetCustomSection(BoxChecked);
-    const bool skinned = off && on && off->width > 0 && on->width > 0;
-    const int side = skinned ? on->width : std::min(client.height - 4, 20);
-    const int boxHeight = skinned ? on->height : side;
-    const int m = (client.height - boxHeight) / 2;
+    const BoxLook box = LookOf(BoxUnchecked, BoxChecked, std::min(client.height - 4, 20));
+    const int side = box.width;
+    const int m = (client.height - box.height) / 2;
     const bool captionLeft = (style_ & CaptionLeft) != 0;
     // The box keeps the same margin from the right edge as from the top.
     const int boxX = captionLeft ? client.width - side - std::max(m, 0) : std::max(m, 0);
     const Rect caption = captionLeft ? Rect::FromEdges(0, 0, boxX - 2, client.height)
                                      : Rect::FromEdges(boxX + side + 4, 0, client.width, client.height);
-    if (skinned)
-    {
-        renderer->SetBlendMode(6);
-        displayer.DrawSection(x + boxX, y + m, IsChecked() ? *on : *off, 0xFFFFFFFFu);
-    }
+    if (box.face)
+        DrawPicture(displayer, x + boxX, y + m, *box.face);
     else if (side > 0)
     {
         const std::uint32_t fill = (IsPressed() ? GetColour(15) : GetColour(5)) | 0xFF000000u;
@@ -126,28 +98,13 @@ void GUICheckBox::DrawContent(GUIComponentDisplayer& displayer, int x, int y)
         displayer.DrawEdge(*this, EdgeSunken, {x + boxX, y + m, side, side}, false);
         if (IsChecked())
         {
-            const Section* mark = GetCustomSection(CheckMark);
-            if (mark && mark->width > 0)
-            {
-                renderer->SetBlendMode(6);
-                displayer.DrawSection(x + boxX + (side - mark->width) / 2, y + m + (side - mark->height) / 2,
-                                      *mark, 0xFFFFFFFFu);
-            }
+            if (const Section* mark = Picture(CheckMark))
+                DrawPicture(displayer, x + boxX + (side - mark->width) / 2, y + m + (side - mark->height) / 2, *mark);
             else
-            {
-                const std::uint32_t ink = GetColour(8) | 0xFF000000u;
-                const int a = x + boxX + 3, b = y + m + 3, e = side - 7;
-                displayer.DrawLineTo({a, b}, {a + e, b + e}, ink);
-                displayer.DrawLineTo({a, b + e}, {a + e, b}, ink);
-            }
+                DrawCross(displayer, x + boxX, y + m, side);
         }
     }
-    if (GetFont())
-    {
-        renderer->SetBlendMode(3);
-        const std::uint32_t ink = IsEffectivelyEnabled() ? GetColour(8) : GetColour(17);
-        displayer.DrawText(GetFont(), x, y, Caption(), textAlignment_, ink, &caption);
-    }
+    DrawCaption(displayer, x, y, textAlignment_, caption);
 }
 
 } // namespace GUI

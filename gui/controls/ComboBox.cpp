@@ -313,13 +313,7 @@ bool AbstractComboBox::HandleEvent(ComponentEvent& e)
             break;
         case ComponentEvent::MouseWheel:
             if (dropped_)
-            {
-                if (GUIScrollBar* bar = list_->ScrollBar())
-                {
-                    ComponentEvent wheel = e;
-                    bar->HandleEvent(wheel);
-                }
-            }
+                PassWheel(list_->ScrollBar(), e);
             else if (list_->GetSelected() >= 0)
             {
                 // Turned away from the user: the item above.

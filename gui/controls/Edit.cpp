@@ -792,12 +792,7 @@ bool AbstractEdit::HandleEvent(ComponentEvent& e)
         return used;
     }
     case ComponentEvent::MouseWheel:
-        if (vertical_ && IsEffectivelyEnabled())
-        {
-            ComponentEvent wheel = e;
-            vertical_->HandleEvent(wheel);
-            return true;
-        }
+        if (IsEffectivelyEnabled() && PassWheel(vertical_, e)) return true;
         break;
     case ComponentEvent::MouseMove:
     case ComponentEvent::LeftDown:

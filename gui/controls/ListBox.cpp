@@ -5,6 +5,7 @@
 #include "devices/XRenderer.h"
 #include "gui/CloneFactory.h"
 #include "gui/GUIComponentDisplayer.h"
+#include "gui/controls/ItemNavigation.h"
 #include "gui/controls/ScrollBar.h"
 #include "gui/controls/Slider.h"
 #include "io/XMLElement.h"
@@ -205,10 +206,7 @@ void AbstractListBox::UpdateLayout()
         bar_->SetVisible(barWidth > 0);
         bar_->SetPosition(std::max(c.width - barWidth, 0), 0);
         bar_->SetSize(barWidth, c.height);
-        const int last = std::max(RowCount() - visibleRows_, 0);
-        bar_->SetRange(0, last, std::max(visibleRows_, 1));
-        first_ = std::clamp(first_ / columns_, 0, last) * columns_;
-        bar_->SetScrollPosition(first_ / columns_);
+        first_ = FitScrollRange(*bar_, RowCount(), visibleRows_, first_ / columns_) * columns_;
     }
     ScrollIntoView(selected_);
 }
@@ -216,13 +214,7 @@ void AbstractListBox::UpdateLayout()
 void AbstractListBox::ScrollIntoView(int index)
 {
     if (index < 0 || index >= GetCount() || !bar_) return;
-    const int row = index / columns_;
-    const int firstRow = first_ / columns_;
-    if (row < firstRow)
-        bar_->SetScrollPosition(row);
-    else if (row >= firstRow + std::max(visibleRows_, 1))
-        bar_->SetScrollPosition(row - std::max(visibleRows_, 1) + 1);
-    first_ = bar_->GetScrollPosition() * columns_;
+    first_ = ScrollRowIntoView(*bar_, index / columns_, visibleRows_, first_ / columns_) * columns_;
 }
 
 // ---------------------------------------------------------------- selection
@@ -250,47 +242,8 @@ void AbstractListBox::SetHot(int index)
 
 bool AbstractListBox::KeyDown(const ComponentEvent& e)
 {
-    const int count = GetCount();
-    if (count == 0) return false;
-    const int last = count - 1;
-    const int page = columns_ * std::max(visibleRows_, 1);
-    const int sel = selected_;
-    int target = -2;
-    switch (Keys::NavigationOf(e.key))
-    {
-    case Keys::Nav::Home:
-        if (sel != 0) target = 0;
-        break;
-    case Keys::Nav::End:
-        if (sel != last) target = last;
-        break;
-    case Keys::Nav::Up:
-        if (sel < 0)
-            target = 0;
-        else if (sel >= columns_)
-            target = sel - columns_;
-        break;
-    case Keys::Nav::Down:
-        if (sel < 0)
-            target = 0;
-        else if (sel + columns_ <= last)
-            target = sel + columns_;
-        break;
-    case Keys::Nav::PageUp:
-        if (sel != 0) target = std::max(sel - page, 0);
-        break;
-    case Keys::Nav::PageDown:
-        if (sel != last) target = std::min(std::max(sel, 0) + page, last);
-        break;
-    case Keys::Nav::Left:
-        if ((style_ & Grid) && sel > 0 && sel % columns_ != 0) target = sel - 1;
-        break;
-    case Keys::Nav::Right:
-        if ((style_ & Grid) && sel >= 0 && sel < last && (sel + 1) % columns_ != 0) target = sel + 1;
-        break;
-    case Keys::Nav::None:
-        return false;
-    }
+    const ItemLayout layout{GetCount(), columns_, columns_ * std::max(visibleRows_, 1), (style_ & Grid) != 0};
+    const int target = NavigationTarget(Keys::NavigationOf(e.key), selected_, layout);
     if (target < 0) return false;
     Select(target);
     return true;
@@ -342,12 +295,7 @@ bool AbstractListBox::HandleEvent(ComponentEvent& e)
             }
             break;
         case ComponentEvent::MouseWheel:
-            if (bar_ && IsMouseOver() && !overBar)
-            {
-                ComponentEvent wheel = e;
-                bar_->HandleEvent(wheel);
-                mine = true;
-            }
+            if (IsMouseOver() && !overBar) mine = PassWheel(bar_, e);
             break;
         case ComponentEvent::LeftDown:
             if (!overBar && (style_ & SelectOnPress) && (e.flags & ComponentEvent::LeftButton) && released_ &&

@@ -6,6 +6,7 @@
 #include "devices/XRenderer.h"
 #include "gui/CloneFactory.h"
 #include "gui/GUIComponentDisplayer.h"
+#include "gui/controls/ItemNavigation.h"
 #include "gui/controls/ScrollBar.h"
 #include "gui/controls/Slider.h"
 #include "io/XMLElement.h"
@@ -338,11 +339,8 @@ void AbstractListCtrl::UpdateLayout()
     LayoutBars();
     LayoutColumns();
 
-    const int last = std::max(rows - rowsPerPage_, 0);
-    vertical_->SetRange(0, last, std::max(rowsPerPage_, 1));
+    first_ = FitScrollRange(*vertical_, rows, rowsPerPage_, first_);
     if (GUISlider* slider = vertical_->Slider()) slider->SetPageStep(std::max(rowsPerPage_ - 1, 1));
-    first_ = std::clamp(first_, 0, last);
-    vertical_->SetScrollPosition(first_);
 
     const int area = GetRowsRect().width;
     const int wide = std::max(TotalColumnsWidth() - area, 0);
@@ -355,13 +353,7 @@ void AbstractListCtrl::UpdateLayout()
 void AbstractListCtrl::ScrollIntoView(int row)
 {
     if (row < 0 || row >= GetRowCount() || !vertical_) return;
-    const int page = std::max(rowsPerPage_, 1);
-    if (row < first_)
-        first_ = row;
-    else if (row >= first_ + page)
-        first_ = row - page + 1;
-    vertical_->SetScrollPosition(first_);
-    first_ = vertical_->GetScrollPosition();
+    first_ = ScrollRowIntoView(*vertical_, row, rowsPerPage_, first_);
 }
 
 bool AbstractListCtrl::GetRowRect(int row, Rect& rect) const
@@ -429,8 +421,6 @@ bool AbstractListCtrl::KeyDown(const ComponentEvent& e)
 {
     const int rows = GetRowCount();
     if (rows == 0) return false;
-    const int last = rows - 1;
-    const int page = std::max(rowsPerPage_, 1);
     const int sel = selected_;
     if (Keys::IsReturn(e.key))
     {
@@ -438,37 +428,7 @@ bool AbstractListCtrl::KeyDown(const ComponentEvent& e)
         OutputToAll(ReturnPressed, sel);
         return true;
     }
-    int target = -2;
-    switch (Keys::NavigationOf(e.key))
-    {
-    case Keys::Nav::Home:
-        if (sel != 0) target = 0;
-        break;
-    case Keys::Nav::End:
-        if (sel != last) target = last;
-        break;
-    case Keys::Nav::Up:
-        // Without a selection the first row is where the keys begin.
-        if (sel < 0)
-            target = 0;
-        else if (sel > 0)
-            target = sel - 1;
-        break;
-    case Keys::Nav::Down:
-        if (sel < 0)
-            target = 0;
-        else if (sel < last)
-            target = sel + 1;
-        break;
-    case Keys::Nav::PageUp:
-        if (sel != 0) target = std::max(sel - page, 0);
-        break;
-    case Keys::Nav::PageDown:
-        if (sel != last) target = std::min(std::max(sel, 0) + page, last);
-        break;
-    default:
-        return false;
-    }
+    const int target = NavigationTarget(Keys::NavigationOf(e.key), sel, ItemLayout{rows, 1, rowsPerPage_});
     if (target < 0) return false;
     SelectRow(target);
     return true;
@@ -527,12 +487,7 @@ bool AbstractListCtrl::HandleEvent(ComponentEvent& e)
             if (hot_ < 0) clickedBefore_ = false;
             break;
         case ComponentEvent::MouseWheel:
-            if (vertical_ && !overBar)
-            {
-                ComponentEvent wheel = e;
-                vertical_->HandleEvent(wheel);
-                mine = true;
-            }
+            if (!overBar) mine = PassWheel(vertical_, e);
             break;
         case ComponentEvent::LeftDown:
         {

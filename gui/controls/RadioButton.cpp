@@ -6,7 +6,6 @@
 #include "gui/CloneFactory.h"
 #include "gui/GUIComponentDisplayer.h"
 #include "gui/controls/ControlSupport.h"
-#include "io/XMLElement.h"
 
 namespace GUI
 {
@@ -18,20 +17,11 @@ const bool registered = RegisterGUIClass<GUIRadioButton>("RadioButton");
 
 } // namespace
 
-AbstractRadioButton::AbstractRadioButton()
-{
-    SetClassName("RadioButton");
-    flags_ |= TabStop;
-}
+AbstractRadioButton::AbstractRadioButton() : MarkBox("RadioButton") {}
 
 std::unique_ptr<Zubo::Gamebase::ICloneAble> AbstractRadioButton::Clone() const
 {
     return std::make_unique<AbstractRadioButton>(*this);
-}
-
-void AbstractRadioButton::SetChecked(bool checked)
-{
-    if (checked != IsChecked()) SetStyle(checked ? Checked : 0, Checked);
 }
 
 void AbstractRadioButton::Choose()
@@ -57,19 +47,12 @@ bool AbstractRadioButton::HandleEvent(ComponentEvent& e)
         switch (e.type)
         {
         case ComponentEvent::MouseLeave:
-            if (IsPressed())
-            {
-                OutputToAll(ReleasedWithoutClick, 0);
-                SetStyle(0, Pressed);
-            }
+            LetGoOutside();
             break;
         case ComponentEvent::MouseMove:
             if (!IsMouseOver() && !HitTest(e.point + GetClientOffset())) break;
             if ((e.flags & ComponentEvent::LeftButton) && !IsPressed())
-            {
-                OutputToAll(PressedDown, 0);
-                SetStyle(Pressed, Pressed);
-            }
+                Press();
             else if (!(e.flags & ComponentEvent::LeftButton) && IsPressed())
             {
                 Choose();
@@ -88,12 +71,6 @@ bool AbstractRadioButton::HandleEvent(ComponentEvent& e)
     return GUIComponent::HandleEvent(e) || mine;
 }
 
-void AbstractRadioButton::ParseXML(const Zubo::Strings::XMLElement* element, Zubo::IEnvironment* env)
-{
-    GUIComponent::ParseXML(element, env);
-    if (element && element->HasAttribute("Checked")) SetChecked(IsOn(*element, "Checked"));
-}
-
 // ---------------------------------------------------------------- GUIRadioButton
 
 std::unique_ptr<Zubo::Gamebase::ICloneAble> GUIRadioButton::Clone() const
@@ -107,36 +84,19 @@ void GUIRadioButton::DrawContent(GUIComponentDisplayer& displayer, int x, int y)
     if (!renderer) return;
     renderer->SetBlendMode(3);
     const Rect client = GetClientRect();
-    const Section* off = GetCustomSection(Unchecked);
-    const Section* on = GetCustomSection(CheckedPicture);
-    const bool skinned = off && on && off->width > 0 && on->width > 0;
-    const int side = skinned ? on->width : std::min(client.height, 20);
-    const int m = std::max((client.height - (skinned ? on->height : side)) / 2, 0);
-    if (skinned)
-    {
-        renderer->SetBlendMode(6);
-        displayer.DrawSection(x + m, y + m, IsChecked() ? *on : *off, 0xFFFFFFFFu);
-    }
+    const BoxLook box = LookOf(Unchecked, CheckedPicture, std::min(client.height, 20));
+    const int side = box.width;
+    const int m = std::max((client.height - box.height) / 2, 0);
+    if (box.face)
+        DrawPicture(displayer, x + m, y + m, *box.face);
     else if (side > 0)
     {
         renderer->SetBlendMode(2);
         const std::uint32_t fill = displayer.GetColour(5) | 0xFF000000u;
         displayer.FillArea(x + m, y + m, side, side, fill, fill, fill, fill);
-        if (IsChecked())
-        {
-            const std::uint32_t ink = GetColour(8) | 0xFF000000u;
-            const int a = x + m + 3, b = y + m + 3, e = side - 7;
-            displayer.DrawLineTo({a, b}, {a + e, b + e}, ink);
-            displayer.DrawLineTo({a, b + e}, {a + e, b}, ink);
-        }
+        if (IsChecked()) DrawCross(displayer, x + m, y + m, side);
     }
-    if (GetFont())
-    {
-        renderer->SetBlendMode(3);
-        const Rect caption = Rect::FromEdges(m + side + 4, 0, client.width, client.height);
-        const std::uint32_t ink = IsEffectivelyEnabled() ? GetColour(8) : GetColour(17);
-        displayer.DrawText(GetFont(), x, y, Caption(), AlignLeft | AlignVCentre, ink, &caption);
-    }
+    DrawCaption(displayer, x, y, AlignLeft | AlignVCentre, Rect::FromEdges(m + side + 4, 0, client.width, client.height));
 }
 
 } // namespace GUI

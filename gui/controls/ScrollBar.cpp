@@ -362,4 +362,32 @@ void PassArrowSection(const GUIComponent& from, GUIScrollBar* bar, int index)
     bar->SetCustomSection(index, s ? *s : Section{});
 }
 
+int FitScrollRange(GUIScrollBar& bar, int rows, int page, int first)
+{
+    const int last = std::max(rows - page, 0);
+    bar.SetRange(0, last, std::max(page, 1));
+    first = std::clamp(first, 0, last);
+    bar.SetScrollPosition(first);
+    return first;
+}
+
+int ScrollRowIntoView(GUIScrollBar& bar, int row, int page, int first)
+{
+    page = std::max(page, 1);
+    if (row < first)
+        first = row;
+    else if (row >= first + page)
+        first = row - page + 1;
+    bar.SetScrollPosition(first);
+    return bar.GetScrollPosition();
+}
+
+bool PassWheel(GUIScrollBar* bar, const ComponentEvent& wheel)
+{
+    if (!bar) return false;
+    ComponentEvent copy = wheel;
+    bar->HandleEvent(copy);
+    return true;
+}
+
 } // namespace GUI

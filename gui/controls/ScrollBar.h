@@ -134,4 +134,16 @@ public:
 // (9, 29 to 31) on to the bar's slider.
 void PassArrowSection(const GUIComponent& from, GUIScrollBar* bar, int index);
 
+// A bar that scrolls a window of `page` rows over `rows` (lists, trees): its
+// positions are the first visible rows, 0 to rows - page. Sets that range and
+// the first row kept within it, which it returns.
+int FitScrollRange(GUIScrollBar& bar, int rows, int page, int first);
+// The first visible row that brings `row` into a window of `page` rows
+// starting at `first`, moving it as little as it must; the bar goes there and
+// its position is returned.
+int ScrollRowIntoView(GUIScrollBar& bar, int row, int page, int first);
+// Hands a wheel turn over a list on to its bar (as a copy: the bar may change
+// the event). False when there is no bar.
+bool PassWheel(GUIScrollBar* bar, const ComponentEvent& wheel);
+
 } // namespace GUI

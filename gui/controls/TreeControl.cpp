@@ -6,6 +6,7 @@
 #include "devices/XRenderer.h"
 #include "gui/CloneFactory.h"
 #include "gui/GUIComponentDisplayer.h"
+#include "gui/controls/ItemNavigation.h"
 #include "gui/SkinLookup.h"
 #include "gui/controls/ScrollBar.h"
 #include "gui/controls/Slider.h"
@@ -270,23 +271,14 @@ void AbstractTreeCtrl::UpdateLayout()
     bar_->SetVisible(barWidth > 0);
     bar_->SetPosition(std::max(c.width - barWidth, 0), 0);
     bar_->SetSize(barWidth, c.height);
-    const int last = std::max(rows - rowsPerPage_, 0);
-    bar_->SetRange(0, last, std::max(rowsPerPage_, 1));
-    firstRow_ = std::clamp(firstRow_, 0, last);
-    bar_->SetScrollPosition(firstRow_);
+    firstRow_ = FitScrollRange(*bar_, rows, rowsPerPage_, firstRow_);
     ScrollIntoView(selectedRow_);
 }
 
 void AbstractTreeCtrl::ScrollIntoView(int row)
 {
     if (row < 0 || row >= GetVisibleRowCount() || !bar_) return;
-    const int page = std::max(rowsPerPage_, 1);
-    if (row < firstRow_)
-        firstRow_ = row;
-    else if (row >= firstRow_ + page)
-        firstRow_ = row - page + 1;
-    bar_->SetScrollPosition(firstRow_);
-    firstRow_ = bar_->GetScrollPosition();
+    firstRow_ = ScrollRowIntoView(*bar_, row, rowsPerPage_, firstRow_);
 }
 
 bool AbstractTreeCtrl::GetRowRect(int row, Rect& rect) const
@@ -420,8 +412,6 @@ bool AbstractTreeCtrl::KeyDown(const ComponentEvent& e)
 {
     const int rows = GetVisibleRowCount();
     if (roots_.empty() || rows == 0) return false;
-    const int last = rows - 1;
-    const int page = std::max(rowsPerPage_, 1);
     const int sel = selectedRow_;
     if (Keys::IsReturn(e.key))
     {
@@ -429,33 +419,9 @@ bool AbstractTreeCtrl::KeyDown(const ComponentEvent& e)
         OutputToAll(ReturnPressed, sel);
         return true;
     }
-    int target = -2;
+    // Left and Right walk the levels; the other keys move along the rows.
     switch (Keys::NavigationOf(e.key))
     {
-    case Keys::Nav::Home:
-        if (sel != 0) target = 0;
-        break;
-    case Keys::Nav::End:
-        if (sel != last) target = last;
-        break;
-    case Keys::Nav::Up:
-        if (sel < 0)
-            target = 0;
-        else if (sel > 0)
-            target = sel - 1;
-        break;
-    case Keys::Nav::Down:
-        if (sel < 0)
-            target = 0;
-        else if (sel < last)
-            target = sel + 1;
-        break;
-    case Keys::Nav::PageUp:
-        if (sel != 0) target = std::max(sel - page, 0);
-        break;
-    case Keys::Nav::PageDown:
-        if (sel != last) target = std::min(std::max(sel, 0) + page, last);
-        break;
     case Keys::Nav::Left:
         if (!selected_) return false;
         if (!selected_->children.empty() && !selected_->collapsed)
@@ -475,9 +441,10 @@ bool AbstractTreeCtrl::KeyDown(const ComponentEvent& e)
         }
         SelectNode(selected_->children.front().get());
         return true;
-    case Keys::Nav::None:
-        return false;
+    default:
+        break;
     }
+    const int target = NavigationTarget(Keys::NavigationOf(e.key), sel, ItemLayout{rows, 1, rowsPerPage_});
     if (target < 0) return false;
     SelectRow(target);
     return true;
@@ -555,12 +522,7 @@ bool AbstractTreeCtrl::HandleEvent(ComponentEvent& e)
             break;
         }
         case ComponentEvent::MouseWheel:
-            if (bar_ && !overBar)
-            {
-                ComponentEvent wheel = e;
-                bar_->HandleEvent(wheel);
-                mine = true;
-            }
+            if (!overBar) mine = PassWheel(bar_, e);
             break;
         case ComponentEvent::KeyDown:
             mine = KeyDown(e);
