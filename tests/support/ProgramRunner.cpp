@@ -47,6 +47,8 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
         if (logging)
             ::setenv("CORVANTA_LOG_STDERR", "1", 1);
         ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+        // Levels the player saved with the editor stay out of the tests.
+        ::setenv("XDG_DATA_HOME", (configHome / "data").c_str(), 1);
         ::unsetenv("XDG_RUNTIME_DIR"); // no debug viewer, no remote socket
         if (!errorFile.empty())
             std::freopen(errorFile.c_str(), "w", stderr);

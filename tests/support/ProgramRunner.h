@@ -1,6 +1,6 @@
 #pragma once
 // Runs the corvanta program beside the tests as a child process, headless
-// (dummy audio, dummy or offscreen video), with its settings under a folder
+// (dummy audio, dummy or offscreen video), with its settings and user data under a folder
 // of the test's choosing, no debug viewer or remote socket, and no writing
 // to the user's shader cache.
 #include <sys/types.h>
